@@ -1,0 +1,404 @@
+#include "platform/http/net_http_client.h"
+
+#include "platform/http/http_body_text.h"
+
+#include <QUrl>
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <new>
+
+#include <sys/socket.h>
+
+namespace {
+
+// A picture or document larger than this is not something the station serves:
+// the transfer stops rather than fill the memory.
+constexpr curl_off_t MaxBodyBytes = curl_off_t(64) * 1024 * 1024;
+constexpr long MaxRedirects = 10;
+// The connect and response time-outs bound a fetch that stalls; this bounds one
+// that trickles, and is only a backstop.
+constexpr long WholeTransferTimeoutMs = 60000;
+
+std::once_flag GlobalInitOnce;
+
+void ThrowIfSetupFailed(CURLcode Code, const char* What)
+{
+    if (Code != CURLE_OK)
+        throw ENetHTTPClientException(QStringLiteral("The HTTP client could not be set up (%1): %2")
+                                          .arg(QString::fromLatin1(What),
+                                               QString::fromUtf8(curl_easy_strerror(Code))));
+}
+
+template <typename Value>
+void SetOption(CURL* Handle, CURLoption Option, Value Setting, const char* What)
+{
+    ThrowIfSetupFailed(curl_easy_setopt(Handle, Option, Setting), What);
+}
+
+bool IsWebAddress(const QString& URL)
+{
+    const QUrl url(URL);
+    const QString scheme = url.scheme();   // QUrl gives it in lower case
+    return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
+}
+
+}   // namespace
+
+void InitHTTPGlobal()
+{
+    std::call_once(GlobalInitOnce, [] {
+        // Not thread-safe in libcurl: it must run before the first request thread.
+        const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
+        if (code != CURLE_OK)
+            throw ENetHTTPClientException(
+                QStringLiteral("The HTTP library could not start: %1")
+                    .arg(QString::fromUtf8(curl_easy_strerror(code))));
+    });
+}
+
+// libcurl's cookie share. Any thread's request may read or store cookies while
+// another does, so every kind of data libcurl locks has its own mutex.
+struct TNetHTTPClient::TCookieStore {
+    TCookieStore()
+    {
+        Share = curl_share_init();
+        if (!Share)
+            throw ENetHTTPClientException(QStringLiteral("The HTTP client could not be set up: out of memory"));
+        if (curl_share_setopt(Share, CURLSHOPT_LOCKFUNC, &Lock) != CURLSHE_OK ||
+            curl_share_setopt(Share, CURLSHOPT_UNLOCKFUNC, &Unlock) != CURLSHE_OK ||
+            curl_share_setopt(Share, CURLSHOPT_USERDATA, this) != CURLSHE_OK ||
+            curl_share_setopt(Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE) != CURLSHE_OK) {
+            curl_share_cleanup(Share);
+            throw ENetHTTPClientException(QStringLiteral("The HTTP client could not set up its cookies"));
+        }
+    }
+    ~TCookieStore() { curl_share_cleanup(Share); }
+    TCookieStore(const TCookieStore&) = delete;
+    TCookieStore& operator=(const TCookieStore&) = delete;
+
+    static void Lock(CURL*, curl_lock_data Data, curl_lock_access, void* Store)
+    {
+        static_cast<TCookieStore*>(Store)->MutexFor(Data).lock();
+    }
+    static void Unlock(CURL*, curl_lock_data Data, void* Store)
+    {
+        static_cast<TCookieStore*>(Store)->MutexFor(Data).unlock();
+    }
+    std::mutex& MutexFor(curl_lock_data Data)
+    {
+        const auto index = static_cast<std::size_t>(Data);
+        return Mutexes[index < Mutexes.size() ? index : 0];
+    }
+
+    CURLSH* Share = nullptr;
+    std::array<std::mutex, CURL_LOCK_DATA_LAST> Mutexes;
+};
+
+TNetHTTPClient::TNetHTTPClient()
+{
+    InitHTTPGlobal();
+    FCookies = std::make_unique<TCookieStore>();
+}
+
+TNetHTTPClient::~TNetHTTPClient() = default;
+
+// One easy handle for the life of the request object, so that its connections
+// (and TLS sessions) are kept between calls.
+struct TNetHTTPRequest::TTransfer {
+    TTransfer()
+    {
+        Handle = curl_easy_init();
+        if (!Handle)
+            throw ENetHTTPClientException(QStringLiteral("The HTTP client could not be set up: out of memory"));
+    }
+    ~TTransfer() { curl_easy_cleanup(Handle); }
+    TTransfer(const TTransfer&) = delete;
+    TTransfer& operator=(const TTransfer&) = delete;
+
+    struct TResult {
+        long StatusCode = 0;
+        QByteArray ContentType;
+    };
+
+    TResult Run(const TNetHTTPClient& Client, const QString& URL);
+    void Configure(const TNetHTTPClient& Client, const QByteArray& EncodedURL);
+    [[noreturn]] void ThrowFailure(CURLcode Code, const QString& URL) const;
+
+    static size_t Receive(char* Data, size_t Size, size_t Count, void* Transfer);
+    static size_t ReceiveHeader(char* Data, size_t Size, size_t Count, void* Transfer);
+    static curl_socket_t OpenSocket(void* Transfer, curlsocktype, curl_sockaddr* Address);
+    static int RequestSending(void* Transfer, char*, char*, int, int);
+    static int Progress(void* Transfer, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+
+    CURL* Handle = nullptr;
+    std::array<char, CURL_ERROR_SIZE> ErrorText{};
+    QByteArray Body;
+    bool BodyTooLarge = false;
+    bool OutOfMemory = false;
+
+    // The response time-out: how long the server may stay silent once the
+    // request is on its way. Watching starts when a connection is ready and
+    // pauses while a redirect opens a new one.
+    using Clock = std::chrono::steady_clock;
+    Clock::duration ResponseTimeout{};
+    Clock::time_point LastActivity;
+    bool WatchingSilence = false;
+    bool SilentTooLong = false;
+};
+
+size_t TNetHTTPRequest::TTransfer::Receive(char* Data, size_t Size, size_t Count, void* TransferPtr)
+{
+    // Runs inside curl_easy_perform on the caller's thread. Returning less than
+    // was offered stops the transfer with a write error.
+    auto& transfer = *static_cast<TTransfer*>(TransferPtr);
+    const size_t bytes = Size * Count;
+    transfer.LastActivity = Clock::now();
+    if (curl_off_t(transfer.Body.size()) + curl_off_t(bytes) > MaxBodyBytes) {
+        transfer.BodyTooLarge = true;
+        return 0;
+    }
+    try {
+        transfer.Body.append(Data, qsizetype(bytes));
+    } catch (const std::bad_alloc&) {
+        transfer.OutOfMemory = true;
+        return 0;
+    }
+    return bytes;
+}
+
+size_t TNetHTTPRequest::TTransfer::ReceiveHeader(char*, size_t Size, size_t Count, void* TransferPtr)
+{
+    static_cast<TTransfer*>(TransferPtr)->LastActivity = Clock::now();
+    return Size * Count;
+}
+
+curl_socket_t TNetHTTPRequest::TTransfer::OpenSocket(void* TransferPtr, curlsocktype,
+                                                     curl_sockaddr* Address)
+{
+    // A new connection, also one a redirect needs: until it is ready the
+    // connection time-out applies, not the response time-out.
+    static_cast<TTransfer*>(TransferPtr)->WatchingSilence = false;
+    // Close-on-exec, so that a program the player starts does not inherit it.
+    const int socketFd = ::socket(Address->family, Address->socktype | SOCK_CLOEXEC, Address->protocol);
+    return socketFd < 0 ? CURL_SOCKET_BAD : socketFd;
+}
+
+int TNetHTTPRequest::TTransfer::RequestSending(void* TransferPtr, char*, char*, int, int)
+{
+    // Called once a connection is made or reused, for every request of a
+    // redirect chain: from here on silence counts against the response time-out.
+    auto& transfer = *static_cast<TTransfer*>(TransferPtr);
+    transfer.LastActivity = Clock::now();
+    transfer.WatchingSilence = true;
+    return CURL_PREREQFUNC_OK;
+}
+
+int TNetHTTPRequest::TTransfer::Progress(void* TransferPtr, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    // libcurl calls this at least once a second while the low-speed check is on.
+    auto& transfer = *static_cast<TTransfer*>(TransferPtr);
+    if (transfer.WatchingSilence && Clock::now() - transfer.LastActivity >= transfer.ResponseTimeout) {
+        transfer.SilentTooLong = true;
+        return 1;   // ends the transfer with CURLE_ABORTED_BY_CALLBACK
+    }
+    return 0;
+}
+
+void TNetHTTPRequest::TTransfer::Configure(const TNetHTTPClient& Client, const QByteArray& EncodedURL)
+{
+    CURL* h = Handle;
+    SetOption(h, CURLOPT_URL, EncodedURL.constData(), "address");
+    SetOption(h, CURLOPT_HTTPGET, 1L, "GET");
+    SetOption(h, CURLOPT_NOSIGNAL, 1L, "signals");
+    SetOption(h, CURLOPT_ERRORBUFFER, ErrorText.data(), "error text");
+    SetOption(h, CURLOPT_WRITEFUNCTION, &TTransfer::Receive, "receiver");
+    SetOption(h, CURLOPT_WRITEDATA, static_cast<void*>(this), "receiver");
+    SetOption(h, CURLOPT_HEADERFUNCTION, &TTransfer::ReceiveHeader, "header receiver");
+    SetOption(h, CURLOPT_HEADERDATA, static_cast<void*>(this), "header receiver");
+    SetOption(h, CURLOPT_OPENSOCKETFUNCTION, &TTransfer::OpenSocket, "connection");
+    SetOption(h, CURLOPT_OPENSOCKETDATA, static_cast<void*>(this), "connection");
+    SetOption(h, CURLOPT_PREREQFUNCTION, &TTransfer::RequestSending, "response time-out");
+    SetOption(h, CURLOPT_PREREQDATA, static_cast<void*>(this), "response time-out");
+    SetOption(h, CURLOPT_XFERINFOFUNCTION, &TTransfer::Progress, "response time-out");
+    SetOption(h, CURLOPT_XFERINFODATA, static_cast<void*>(this), "response time-out");
+    SetOption(h, CURLOPT_NOPROGRESS, 0L, "response time-out");
+    SetOption(h, CURLOPT_USERAGENT, Client.UserAgent.toUtf8().constData(), "user agent");
+
+    // Only web addresses, also where a redirect points.
+    SetOption(h, CURLOPT_PROTOCOLS_STR, "http,https", "protocols");
+    SetOption(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https", "redirect protocols");
+    SetOption(h, CURLOPT_FOLLOWLOCATION, Client.HandleRedirects ? 1L : 0L, "redirects");
+    SetOption(h, CURLOPT_MAXREDIRS, MaxRedirects, "redirects");
+
+    SetOption(h, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2), "TLS version");
+    SetOption(h, CURLOPT_SSL_VERIFYPEER, 1L, "certificate check");
+    SetOption(h, CURLOPT_SSL_VERIFYHOST, 2L, "host name check");
+
+    SetOption(h, CURLOPT_CONNECTTIMEOUT_MS, long(std::max(1, Client.ConnectionTimeout)),
+              "connection time-out");
+    // The progress callback enforces the response time-out exactly. libcurl's
+    // low-speed check is the same rule measured over a sliding average, so it
+    // can fire up to twice as late; it stays on because it also wakes the
+    // transfer every second, which is what calls the progress callback.
+    const long responseSeconds = std::max(1L, (long(Client.ResponseTimeout) + 999) / 1000);
+    SetOption(h, CURLOPT_LOW_SPEED_LIMIT, 1L, "response time-out");
+    SetOption(h, CURLOPT_LOW_SPEED_TIME, responseSeconds, "response time-out");
+    SetOption(h, CURLOPT_TIMEOUT_MS, WholeTransferTimeoutMs, "transfer time-out");
+
+    // libcurl inflates what it asked for; the body we see is the plain one.
+    SetOption(h, CURLOPT_ACCEPT_ENCODING, "gzip", "encoding");
+    SetOption(h, CURLOPT_MAXFILESIZE_LARGE, MaxBodyBytes, "size limit");
+
+    // The share must be set (or cleared) on every call: curl_easy_reset leaves
+    // it attached. An empty cookie file switches the cookie engine on without
+    // reading or writing any file.
+    if (Client.AllowCookies) {
+        SetOption(h, CURLOPT_SHARE, Client.Cookies().Share, "cookies");
+        SetOption(h, CURLOPT_COOKIEFILE, "", "cookies");
+    } else {
+        SetOption(h, CURLOPT_SHARE, static_cast<CURLSH*>(nullptr), "cookies");
+    }
+}
+
+TNetHTTPRequest::TTransfer::TResult TNetHTTPRequest::TTransfer::Run(const TNetHTTPClient& Client,
+                                                                   const QString& URL)
+{
+    if (!IsWebAddress(URL))
+        throw ENetHTTPClientException(
+            QStringLiteral("Cannot fetch \"%1\": only http and https addresses are allowed").arg(URL));
+
+    // Spaces and non-ASCII letters in an address from a document are encoded
+    // here; libcurl expects a well-formed URL.
+    const QByteArray encodedURL = QUrl(URL, QUrl::TolerantMode).toEncoded();
+
+    // libcurl 7.88's curl_easy_reset drops the list of cookie files without
+    // freeing it; clearing the list first (which keeps a shared jar's cookies)
+    // stops a small leak on every call.
+    curl_easy_setopt(Handle, CURLOPT_COOKIEFILE, static_cast<const char*>(nullptr));
+    curl_easy_reset(Handle);
+    Body.clear();
+    BodyTooLarge = false;
+    OutOfMemory = false;
+    ResponseTimeout = std::chrono::milliseconds(std::max(1, Client.ResponseTimeout));
+    WatchingSilence = false;
+    SilentTooLong = false;
+    ErrorText.fill('\0');
+    Configure(Client, encodedURL);
+
+    const CURLcode code = curl_easy_perform(Handle);
+    if (code != CURLE_OK) {
+        Body.clear();
+        ThrowFailure(code, URL);
+    }
+
+    TResult result;
+    curl_easy_getinfo(Handle, CURLINFO_RESPONSE_CODE, &result.StatusCode);
+    const char* contentType = nullptr;
+    if (curl_easy_getinfo(Handle, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
+        result.ContentType = contentType;
+    return result;
+}
+
+void TNetHTTPRequest::TTransfer::ThrowFailure(CURLcode Code, const QString& URL) const
+{
+    QString detail = QString::fromUtf8(ErrorText.data()).trimmed();
+    if (detail.isEmpty())
+        detail = QString::fromUtf8(curl_easy_strerror(Code));
+
+    QString what;
+    switch (Code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        what = QStringLiteral("Could not find the server of %1: %2");
+        break;
+    case CURLE_COULDNT_CONNECT: {
+        // The system's reason ("Connection refused") says more than libcurl's summary.
+        long osError = 0;
+        if (curl_easy_getinfo(Handle, CURLINFO_OS_ERRNO, &osError) == CURLE_OK && osError != 0)
+            detail = QString::fromLocal8Bit(std::strerror(int(osError)));
+        what = QStringLiteral("Could not connect to %1: %2");
+        break;
+    }
+    case CURLE_OPERATION_TIMEDOUT:
+        what = QStringLiteral("Timed out fetching %1: %2");
+        break;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+        what = QStringLiteral("Secure connection to %1 failed: %2");
+        break;
+    case CURLE_UNSUPPORTED_PROTOCOL: {
+        // Only a redirect gets here, as the address itself was checked before;
+        // libcurl has already moved the effective address to the refused target.
+        const char* target = nullptr;
+        if (curl_easy_getinfo(Handle, CURLINFO_EFFECTIVE_URL, &target) == CURLE_OK && target)
+            detail = QString::fromUtf8(target);
+        what = QStringLiteral("Refused the redirect from %1 to %2: only http and https addresses are allowed");
+        break;
+    }
+    case CURLE_TOO_MANY_REDIRECTS:
+        what = QStringLiteral("Too many redirects fetching %1: %2");
+        break;
+    case CURLE_FILESIZE_EXCEEDED:
+        detail = QStringLiteral("more than %1 MiB").arg(MaxBodyBytes / (1024 * 1024));
+        what = QStringLiteral("The answer from %1 is too large: %2");
+        break;
+    case CURLE_ABORTED_BY_CALLBACK:
+        if (SilentTooLong) {
+            detail = QStringLiteral("nothing received for %1 ms").arg(
+                std::chrono::duration_cast<std::chrono::milliseconds>(ResponseTimeout).count());
+            what = QStringLiteral("Timed out fetching %1: %2");
+        }
+        break;
+    case CURLE_WRITE_ERROR:
+        if (BodyTooLarge) {
+            detail = QStringLiteral("more than %1 MiB").arg(MaxBodyBytes / (1024 * 1024));
+            what = QStringLiteral("The answer from %1 is too large: %2");
+        } else if (OutOfMemory) {
+            what = QStringLiteral("Not enough memory for the answer from %1 (%2)");
+        }
+        break;
+    default:
+        break;
+    }
+    if (what.isEmpty())
+        what = QStringLiteral("Could not fetch %1: %2");
+    throw ENetHTTPClientException(what.arg(URL, detail));
+}
+
+TNetHTTPRequest::TNetHTTPRequest(TNetHTTPClient& Client)
+    : FClient(Client), FTransfer(std::make_unique<TTransfer>())
+{
+}
+
+TNetHTTPRequest::~TNetHTTPRequest() = default;
+
+TNetHTTPRequest::TResponse TNetHTTPRequest::Get(const QString& URL)
+{
+    const auto result = FTransfer->Run(FClient, URL);
+    TResponse response;
+    response.StatusCode = int(result.StatusCode);
+    response.ContentAsString = DecodeHTTPBody(FTransfer->Body, result.ContentType);
+    FTransfer->Body.clear();
+    return response;
+}
+
+int TNetHTTPRequest::Get(const QString& URL, QByteArray& Body)
+{
+    const auto result = FTransfer->Run(FClient, URL);
+    Body = std::move(FTransfer->Body);
+    FTransfer->Body = QByteArray();
+    return int(result.StatusCode);
+}

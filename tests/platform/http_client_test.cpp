@@ -1,0 +1,492 @@
+// The HTTP client against a local server: statuses, redirects, compression,
+// charsets, cookies, time-outs and refused addresses.
+#include "platform/http/net_http_client.h"
+#include "tests/support/local_server.h"
+
+#include <httplib.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::uint32_t Crc32(const QByteArray& Data)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char byte : Data) {
+        crc ^= static_cast<unsigned char>(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void AppendLittleEndian(QByteArray& Out, std::uint32_t Value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        Out.append(char((Value >> shift) & 0xFF));
+}
+
+// A gzip member around the deflate data of qCompress: qCompress writes a 4-byte
+// length and a zlib stream (2-byte header, deflate data, 4-byte Adler-32).
+QByteArray Gzip(const QByteArray& Plain)
+{
+    const QByteArray zlib = qCompress(Plain, 9);
+    const QByteArray deflate = zlib.mid(4 + 2, zlib.size() - 4 - 2 - 4);
+    QByteArray gzip("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\xFF", 10);
+    gzip += deflate;
+    AppendLittleEndian(gzip, Crc32(Plain));
+    AppendLittleEndian(gzip, std::uint32_t(Plain.size()));
+    return gzip;
+}
+
+// Runs Call and returns the message of the ENetHTTPClientException it throws.
+template <typename Call>
+std::optional<QString> FailureOf(Call&& Fetch)
+{
+    try {
+        Fetch();
+    } catch (const ENetHTTPClientException& error) {
+        return error.Message();
+    }
+    return std::nullopt;
+}
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    LocalServer Server;
+    TNetHTTPClient Client;
+    TNetHTTPRequest Request{Client};
+};
+
+TEST_F(HttpClientTest, ReturnsStatusAndBodyOfEveryAnswerWithTheStationUserAgent)
+{
+    struct Row {
+        const char* Name;
+        int Status;
+        QByteArray Body;
+    };
+    const Row rows[] = {
+        {"ok", 200, "<station>ok</station>"},
+        {"not found is an answer", 404, "<html>no such page</html>"},
+        {"server error is an answer", 500, "<html>broken</html>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const std::string path = "/status" + std::to_string(row.Status);
+        Server.ServeText(path, row.Body, "text/html; charset=utf-8", row.Status);
+        const auto response = Request.Get(Server.URL(path));
+        EXPECT_EQ(response.StatusCode, row.Status);
+        EXPECT_EQ(response.ContentAsString, QString::fromUtf8(row.Body));
+    }
+    const auto logged = Server.Requests();
+    ASSERT_EQ(logged.size(), std::size(rows));
+    for (const auto& entry : logged)
+        EXPECT_EQ(entry.UserAgent, "TolvaneRadioPlayer/1.1");
+}
+
+TEST_F(HttpClientTest, KeepsTheConnectionBetweenCallsOfOneRequest)
+{
+    std::mutex lock;
+    std::vector<int> clientPorts;
+    Server.On("/port", [&](const httplib::Request& request, httplib::Response& response) {
+        std::lock_guard guard(lock);
+        clientPorts.push_back(request.remote_port);
+        response.set_content("ok", "text/plain");
+    });
+    Request.Get(Server.URL("/port"));
+    Request.Get(Server.URL("/port"));
+    std::lock_guard guard(lock);
+    ASSERT_EQ(clientPorts.size(), 2u);
+    EXPECT_EQ(clientPorts[0], clientPorts[1]);
+}
+
+TEST_F(HttpClientTest, FollowsRedirectsOnlyWhenAsked)
+{
+    Server.On("/old", [](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect("/new");
+    });
+    Server.ServeText("/new", "<moved/>");
+
+    const auto followed = Request.Get(Server.URL("/old"));
+    EXPECT_EQ(followed.StatusCode, 200);
+    EXPECT_EQ(followed.ContentAsString, QStringLiteral("<moved/>"));
+    EXPECT_EQ(Server.CountRequests("/new"), 1);
+
+    Client.HandleRedirects = false;
+    EXPECT_EQ(Request.Get(Server.URL("/old")).StatusCode, 302);
+    EXPECT_EQ(Server.CountRequests("/new"), 1);
+}
+
+TEST_F(HttpClientTest, RefusesAddressesThatAreNotWebAddressesAlsoAfterARedirect)
+{
+    Server.On("/to-file", [](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect("file:///etc/passwd");
+    });
+    Server.On("/to-ftp", [](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect("ftp://127.0.0.1/pub");
+    });
+    Server.On("/loop", [](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect("/loop");
+    });
+    struct Row {
+        const char* Name;
+        QString URL;
+        QString Expected;   // a part of the message besides the address
+    };
+    const Row rows[] = {
+        {"file address", QStringLiteral("file:///etc/passwd"), QStringLiteral("only http and https")},
+        {"ftp address", QStringLiteral("ftp://127.0.0.1/pub"), QStringLiteral("only http and https")},
+        {"no address", QString(), QStringLiteral("only http and https")},
+        {"redirect to a file", Server.URL("/to-file"), QStringLiteral("to file:///etc/passwd: only http and https")},
+        {"redirect to ftp", Server.URL("/to-ftp"), QStringLiteral("to ftp://127.0.0.1/pub: only http and https")},
+        {"endless redirects", Server.URL("/loop"), QStringLiteral("Too many redirects")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        QByteArray body;
+        const auto message = FailureOf([&] { Request.Get(row.URL, body); });
+        ASSERT_TRUE(message.has_value());
+        EXPECT_TRUE(message->contains(row.URL)) << message->toStdString();
+        EXPECT_TRUE(message->contains(row.Expected)) << message->toStdString();
+        EXPECT_TRUE(body.isEmpty());
+    }
+    // The same request still works after its failures.
+    Server.ServeText("/after", "fine");
+    EXPECT_EQ(Request.Get(Server.URL("/after")).ContentAsString, QStringLiteral("fine"));
+}
+
+TEST_F(HttpClientTest, AsksForGzipAndInflatesIt)
+{
+    const QByteArray plain = QStringLiteral("<now>Grüße aus dem Studio – ").toUtf8().repeated(50) + "</now>";
+    const QByteArray compressed = Gzip(plain);
+    ASSERT_TRUE(compressed.startsWith("\x1F\x8B"));
+    ASSERT_LT(compressed.size(), plain.size() / 4);
+    std::atomic<bool> askedForGzip{false};
+    Server.On("/gzip", [&](const httplib::Request& request, httplib::Response& response) {
+        askedForGzip = request.get_header_value("Accept-Encoding").find("gzip") != std::string::npos;
+        response.set_header("Content-Encoding", "gzip");
+        // A type the test server does not compress again by itself.
+        response.set_content(compressed.toStdString(), "application/x-now-playing");
+    });
+
+    const auto response = Request.Get(Server.URL("/gzip"));
+    EXPECT_TRUE(askedForGzip);
+    EXPECT_EQ(response.StatusCode, 200);
+    EXPECT_EQ(response.ContentAsString, QString::fromUtf8(plain));
+
+    QByteArray raw;
+    EXPECT_EQ(Request.Get(Server.URL("/gzip"), raw), 200);
+    EXPECT_EQ(raw, plain);
+}
+
+TEST_F(HttpClientTest, DecodesTheBodyByTheCharsetOfItsContentType)
+{
+    struct Row {
+        const char* Name;
+        std::string ContentType;
+        QByteArray Body;
+        QString Expected;
+    };
+    const Row rows[] = {
+        {"no charset is UTF-8", "text/xml", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC", QStringLiteral("Grüße €")},
+        {"ISO-8859-1", "text/xml; charset=ISO-8859-1", "Gr\xFC\xDF" "e \xE9t\xE9", QStringLiteral("Grüße été")},
+        {"quoted, upper-case name, other parameters", "text/plain; format=flowed; CHARSET=\"latin1\"",
+         "caf\xE9", QStringLiteral("café")},
+        {"windows-1252", "text/plain; charset=windows-1252", "\x80 \x93quoted\x94 \x85",
+         QStringLiteral("€ “quoted” …")},
+        {"us-ascii", "text/plain; charset=us-ascii", "plain text", QStringLiteral("plain text")},
+        {"UTF-16LE", "text/plain; charset=utf-16le", QByteArray("G\0r\0\xFC\0", 6), QStringLiteral("Grü")},
+        {"unknown charset falls back to UTF-8", "text/xml; charset=x-no-such-charset",
+         "Gr\xC3\xBC\xC3\x9F" "e", QStringLiteral("Grüße")},
+        {"empty charset falls back to UTF-8", "text/xml; charset=", "\xC3\xBC", QStringLiteral("ü")},
+        {"a BOM outweighs the header", "text/xml; charset=iso-8859-1", "\xEF\xBB\xBF" "Gr\xC3\xBC\xC3\x9F",
+         QStringLiteral("Grüß")},
+        {"malformed UTF-8 is replaced", "text/xml", "ok \xC3( \xFF end",
+         QStringLiteral("ok \uFFFD( \uFFFD end")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Server.ServeText("/text", row.Body, row.ContentType);
+        const auto response = Request.Get(Server.URL("/text"));
+        EXPECT_EQ(response.StatusCode, 200);
+        EXPECT_EQ(response.ContentAsString, row.Expected);
+    }
+}
+
+TEST_F(HttpClientTest, SharesCookiesBetweenTheRequestsOfOneClientOnAnyThread)
+{
+    Server.On("/login", [](const httplib::Request& request, httplib::Response& response) {
+        const std::string name = request.has_param("name") ? request.get_param_value("name") : "session";
+        response.set_header("Set-Cookie", name + "=abc; Path=/");
+        response.set_content("ok", "text/plain");
+    });
+    Server.ServeText("/check", "ok");
+    auto lastCookie = [this] { return Server.Requests().back().Cookie; };
+
+    Request.Get(Server.URL("/login"));
+    Request.Get(Server.URL("/check"));
+    EXPECT_EQ(lastCookie(), "session=abc");
+
+    TNetHTTPRequest second(Client);
+    second.Get(Server.URL("/check"));
+    EXPECT_EQ(lastCookie(), "session=abc");
+
+    // Two threads, each with its own request, fill and read the one jar at once.
+    auto worker = [this](const QString& Name) {
+        TNetHTTPRequest own(Client);
+        for (int i = 0; i < 5; ++i) {
+            own.Get(Server.URL("/login?name=" + Name.toStdString()));
+            own.Get(Server.URL("/check"));
+        }
+    };
+    std::thread first(worker, QStringLiteral("first"));
+    std::thread other(worker, QStringLiteral("other"));
+    first.join();
+    other.join();
+    Request.Get(Server.URL("/check"));
+    const std::string cookies = lastCookie();
+    for (const char* expected : {"session=abc", "first=abc", "other=abc"})
+        EXPECT_NE(cookies.find(expected), std::string::npos) << cookies;
+
+    TNetHTTPClient otherClient;
+    TNetHTTPRequest stranger(otherClient);
+    stranger.Get(Server.URL("/check"));
+    EXPECT_EQ(lastCookie(), "");
+
+    Client.AllowCookies = false;
+    Request.Get(Server.URL("/check"));
+    EXPECT_EQ(lastCookie(), "");
+}
+
+TEST_F(HttpClientTest, NamesTheAddressWhenNothingListens)
+{
+    LocalServer gone;
+    const QString url = gone.URL("/x");
+    gone.Stop();
+
+    QByteArray body("before");
+    const auto message = FailureOf([&] { Request.Get(url, body); });
+    ASSERT_TRUE(message.has_value());
+    EXPECT_EQ(*message, QStringLiteral("Could not connect to %1: Connection refused").arg(url));
+    EXPECT_EQ(body, QByteArray("before"));
+}
+
+TEST_F(HttpClientTest, GivesUpOnAServerThatStopsSending)
+{
+    struct Row {
+        const char* Name;
+        int ResponseTimeout;
+        std::function<void()> Serve;
+        std::string Path;
+        qint64 MinMs;
+        qint64 MaxMs;
+    };
+    const Row rows[] = {
+        {"headers, then silence", 5000, [this] { Server.ServeStalled("/stall", 20000); }, "/stall", 4000, 9000},
+        {"no headers within a shorter time-out", 1000,
+         [this] { Server.ServeDelayed("/late", "<late/>", 20000); }, "/late", 500, 4000},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        row.Serve();
+        Client.ResponseTimeout = row.ResponseTimeout;
+        QElapsedTimer clock;
+        clock.start();
+        const auto message = FailureOf([&] { Request.Get(Server.URL(row.Path)); });
+        const qint64 elapsed = clock.elapsed();
+        ASSERT_TRUE(message.has_value());
+        EXPECT_TRUE(message->startsWith(QStringLiteral("Timed out fetching %1").arg(Server.URL(row.Path))))
+            << message->toStdString();
+        EXPECT_GE(elapsed, row.MinMs);
+        EXPECT_LE(elapsed, row.MaxMs);
+        std::cout << "[          ] " << row.Name << ": failed after " << elapsed << " ms\n";
+    }
+}
+
+// A listening socket whose accept queue is full: the kernel drops further
+// connection attempts, so a connect neither succeeds nor fails.
+class UnacceptingListener {
+public:
+    UnacceptingListener()
+    {
+        FListener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (FListener < 0 || ::bind(FListener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(FListener, 0) != 0 ||
+            ::getsockname(FListener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            throw std::runtime_error("test listener could not be set up");
+        FPort = ntohs(address.sin_port);
+        for (int i = 0; i < 3; ++i) {
+            const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(filler, reinterpret_cast<sockaddr*>(&address), length);
+            FFillers.push_back(filler);
+        }
+    }
+    ~UnacceptingListener()
+    {
+        for (const int filler : FFillers)
+            ::close(filler);
+        ::close(FListener);
+    }
+    UnacceptingListener(const UnacceptingListener&) = delete;
+    UnacceptingListener& operator=(const UnacceptingListener&) = delete;
+
+    QString URL() const { return QStringLiteral("http://127.0.0.1:%1/never").arg(FPort); }
+
+private:
+    int FListener = -1;
+    int FPort = 0;
+    std::vector<int> FFillers;
+};
+
+TEST_F(HttpClientTest, GivesUpOnAConnectionThatIsNeverAccepted)
+{
+    UnacceptingListener listener;
+    Client.ConnectionTimeout = 1000;
+    QElapsedTimer clock;
+    clock.start();
+    const auto message = FailureOf([&] { Request.Get(listener.URL()); });
+    const qint64 elapsed = clock.elapsed();
+    ASSERT_TRUE(message.has_value());
+    EXPECT_TRUE(message->startsWith(QStringLiteral("Timed out fetching %1").arg(listener.URL())))
+        << message->toStdString();
+    EXPECT_GE(elapsed, 900);
+    EXPECT_LE(elapsed, 4000);
+}
+
+// An HTTPS server on 127.0.0.1 with a freshly made self-signed certificate,
+// which no certificate authority vouches for.
+class SelfSignedServer {
+public:
+    SelfSignedServer()
+    {
+        const QString certificate = FDirectory.filePath(QStringLiteral("cert.pem"));
+        const QString key = FDirectory.filePath(QStringLiteral("key.pem"));
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                       QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                       QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                       QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
+                       QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                       QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"), key,
+                       QStringLiteral("-out"), certificate});
+        if (!openssl.waitForFinished(20000) || openssl.exitCode() != 0)
+            throw std::runtime_error("openssl could not make a test certificate");
+        FServer = std::make_unique<httplib::SSLServer>(certificate.toLocal8Bit().constData(),
+                                                       key.toLocal8Bit().constData());
+        FServer->Get("/", [this](const httplib::Request&, httplib::Response& response) {
+            ++FAnswered;
+            response.set_content("secret", "text/plain");
+        });
+        FPort = FServer->bind_to_any_port("127.0.0.1");
+        if (!FServer->is_valid() || FPort <= 0)
+            throw std::runtime_error("test HTTPS server could not listen");
+        FThread = std::thread([server = FServer.get()] { server->listen_after_bind(); });
+        for (int waited = 0; !FServer->is_running() && waited < 5000; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~SelfSignedServer()
+    {
+        FServer->stop();
+        FThread.join();
+    }
+    SelfSignedServer(const SelfSignedServer&) = delete;
+    SelfSignedServer& operator=(const SelfSignedServer&) = delete;
+
+    QString URL() const { return QStringLiteral("https://127.0.0.1:%1/").arg(FPort); }
+    int Answered() const { return FAnswered; }
+
+private:
+    QTemporaryDir FDirectory;
+    std::unique_ptr<httplib::SSLServer> FServer;
+    std::thread FThread;
+    int FPort = 0;
+    std::atomic<int> FAnswered{0};
+};
+
+TEST_F(HttpClientTest, RefusesAServerWhoseCertificateNobodyVouchesFor)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer stops a multi-threaded process that starts openssl";
+#endif
+    SelfSignedServer server;
+    const auto message = FailureOf([&] { Request.Get(server.URL()); });
+    ASSERT_TRUE(message.has_value());
+    EXPECT_TRUE(message->startsWith(QStringLiteral("Secure connection to %1 failed").arg(server.URL())))
+        << message->toStdString();
+    EXPECT_EQ(server.Answered(), 0);
+}
+
+TEST_F(HttpClientTest, StopsAnAnswerThatIsTooLarge)
+{
+    constexpr size_t Chunk = 1024 * 1024;
+    // Shared with the server's threads, which may still be sending when the test ends.
+    const auto block = std::make_shared<const std::string>(Chunk, 'x');
+    Server.On("/endless", [this, block](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider(
+            "application/octet-stream", [this, block](size_t, httplib::DataSink& sink) {
+                return !Server.Stopping() && sink.write(block->data(), block->size());
+            });
+    });
+    Server.On("/declared", [this, block](const httplib::Request&, httplib::Response& response) {
+        response.set_content_provider(
+            size_t(100) * Chunk, "application/octet-stream",
+            [this, block](size_t, size_t, httplib::DataSink& sink) {
+                return !Server.Stopping() && sink.write(block->data(), block->size());
+            });
+    });
+    for (const std::string path : {"/endless", "/declared"}) {
+        SCOPED_TRACE(path);
+        QByteArray body;
+        const auto message = FailureOf([&] { Request.Get(Server.URL(path), body); });
+        ASSERT_TRUE(message.has_value());
+        EXPECT_EQ(*message,
+                  QStringLiteral("The answer from %1 is too large: more than 64 MiB").arg(Server.URL(path)));
+    }
+}
+
+TEST_F(HttpClientTest, RawGetGivesTheExactBytesAndTheStatus)
+{
+    QByteArray picture;
+    for (int i = 0; i < 3000; ++i)
+        picture.append(char(i % 256));
+    Server.On("/logo.png", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content(picture.toStdString(), "image/png");
+    });
+    Server.ServeText("/missing.png", "<html>gone</html>", "text/html", 404);
+
+    QByteArray body("stale contents");
+    EXPECT_EQ(Request.Get(Server.URL("/logo.png"), body), 200);
+    EXPECT_EQ(body, picture);
+
+    EXPECT_EQ(Request.Get(Server.URL("/missing.png"), body), 404);
+    EXPECT_EQ(body, QByteArray("<html>gone</html>"));
+}
+
+}   // namespace
