@@ -1,0 +1,93 @@
+#pragma once
+
+// A small HTTP server on 127.0.0.1 for tests and benchmarks: it serves what a
+// test puts on it (documents, pictures, status codes, slow answers, an endless
+// paced audio stream), logs every request, and stops by itself when it goes out
+// of scope. Routes may be changed while it runs.
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}
+
+class LocalServer {
+public:
+    using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+
+    struct LoggedRequest {
+        std::string Path;
+        std::string UserAgent;
+        std::string Cookie;
+    };
+
+    LocalServer();   // listening on a free port when it returns
+    ~LocalServer();
+    LocalServer(const LocalServer&) = delete;
+    LocalServer& operator=(const LocalServer&) = delete;
+
+    int Port() const { return FPort; }
+    // "http://127.0.0.1:PORT/"
+    QString BaseURL() const;
+    // BaseURL() + Path without its leading slash.
+    QString URL(const std::string& Path) const;
+
+    // Routes match the exact path (without the query). Setting a path again replaces it.
+    void On(const std::string& Path, Handler Respond);
+    void ServeText(const std::string& Path, const QByteArray& Body,
+                   const std::string& ContentType = "text/xml; charset=utf-8", int Status = 200);
+    // The body only after a delay; the delay ends early when the server stops.
+    void ServeDelayed(const std::string& Path, const QByteArray& Body, int DelayMs);
+    // Headers sent at once, then the server says nothing for StallMs.
+    void ServeStalled(const std::string& Path, int StallMs);
+    // An endless stream that repeats Audio at BytesPerSecond after a short burst,
+    // as an internet radio server does.
+    void ServeEndlessAudio(const std::string& Path, const QByteArray& Audio, int BytesPerSecond,
+                           const std::string& ContentType = "audio/mpeg");
+    void Remove(const std::string& Path);
+    // Endless audio responses still being sent: a client that goes away ends its
+    // response at the next chunk the server tries to send.
+    int OpenAudioStreams() const { return FOpenAudioStreams.load(); }
+
+    // Closes the listening socket and every open connection (a server that died).
+    void Stop();
+    // Listens again on the same port.
+    void Restart();
+
+    std::vector<LoggedRequest> Requests() const;
+    int CountRequests(const std::string& Path) const;
+    void ClearLog();
+
+    // Milliseconds to sleep in slices, returning early when the server stops.
+    // True when the whole time passed.
+    bool SleepUnlessStopped(int Ms) const;
+    bool Stopping() const { return FStopping.load(); }
+
+private:
+    void Listen(int Port);
+    void Dispatch(const httplib::Request& Request, httplib::Response& Response);
+
+    std::unique_ptr<httplib::Server> FServer;
+    std::thread FThread;
+    int FPort = 0;
+    std::atomic<bool> FStopping{false};
+    std::atomic<int> FOpenAudioStreams{0};
+    mutable std::mutex FLock;
+    std::map<std::string, Handler> FRoutes;
+    std::vector<LoggedRequest> FLog;
+};
+
+// The demo station's audio loop, for tests that need a real stream.
+QByteArray TestAudioLoop();

@@ -1,0 +1,54 @@
+#pragma once
+
+// A main window pointed at a local test station, with the error report
+// recorded instead of shown.
+
+#include "tests/support/local_server.h"
+#include "ui/main/Unit1.h"
+#include "ui/toolkit/error_report.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class ErrorRecorder {
+public:
+    ErrorRecorder()
+    {
+        FPrevious = SetErrorReporter([this](const QString& message) { Messages.append(message); });
+    }
+    ~ErrorRecorder() { SetErrorReporter(FPrevious); }
+    QStringList Messages;
+
+private:
+    TErrorReporter FPrevious;
+};
+
+class FormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The window reads its station address when it is built.
+        qputenv("TOLVANE_STATION_URL", Server.BaseURL().toUtf8());
+        Form = std::make_unique<TForm1>();
+    }
+    void TearDown() override
+    {
+        Form.reset();
+        qunsetenv("TOLVANE_STATION_URL");
+    }
+
+    // Serves a configuration document at the path the window fetches.
+    void ServeConfig(const QByteArray& Document)
+    {
+        Server.ServeText("/livedata/radioplayer.xml", Document);
+    }
+
+    // The reload as the start-up timer runs it, through the timer's error guard.
+    void RunStartup() { Form->StartupTimer->Fire(); }
+
+    LocalServer Server;
+    ErrorRecorder Errors;
+    std::unique_ptr<TForm1> Form;
+};

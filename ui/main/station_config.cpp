@@ -1,0 +1,84 @@
+// The station configuration: fetched once per run, its global settings read,
+// then its entries handed in document order to the code that builds each kind.
+#include "ui/main/Unit1.h"
+
+#include "core/station_url.h"
+#include "core/text_rules.h"
+#include "platform/settings/station_setting.h"
+
+#include <QDateTime>
+
+void TForm1::LoadStationConfig()
+{
+    // The advert pick draws from this generator.
+    Random.seed(quint32(QDateTime::currentMSecsSinceEpoch()));
+
+    if (!IsStationBaseURL(StationBaseURL)) {
+        // A setting that cannot be right: nothing is fetched.
+        PlayerStatus->SetText(StationBaseURLError(QLatin1String(StationURLVariable), StationBaseURL));
+        XMLData.SetActive(false);
+    } else {
+        try {
+            // The status code is not examined: an error page that is a document is applied.
+            const TNetHTTPRequest::TResponse response =
+                NetHTTPRequest1.Get(StationBaseURL + QStringLiteral("livedata/radioplayer.xml"));
+            XMLData.SetXML(response.ContentAsString);
+            XMLData.SetActive(true);
+        } catch (const std::exception& error) {
+            PlayerStatus->SetText(MessageOf(error));
+            XMLData.SetActive(false);
+        }
+    }
+
+    if (!XMLData.Active() || XMLData.IsEmpty()) {
+        NoDataMsg->SetText(QStringLiteral("Sorry, No data available"));
+        LoadProgress->SetVisible(false);
+        return;
+    }
+
+    // From here on an element that cannot be read ends the walk with its error.
+    const TXMLNode root = XMLData.DocumentElement();
+    const TXMLNode config = root.ChildNode(QStringLiteral("config"));
+    StreamURL = config.ChildNode(QStringLiteral("stream")).Text();
+    MetaDataURL = config.ChildNode(QStringLiteral("metadata")).Text();
+    IconsURL = StationBaseURL + config.ChildNode(QStringLiteral("icons")).Text();
+
+    const TXMLNode adverts = root.ChildNode(QStringLiteral("adverts"));
+    AdvertsURL = StationBaseURL + adverts.ChildNode(QStringLiteral("images")).Text();
+    const int advertCount = adverts.ChildCount();
+    for (int i = 0; i < advertCount; ++i) {
+        const TXMLNode child = adverts.Child(i);
+        if (SameEntryName(child.NodeName(), QStringLiteral("advert")))
+            AdvertImages.Add(child.Text());
+    }
+
+    // Read as the station wrote it; the bar with the menu button shows either way.
+    [[maybe_unused]] const bool homeButton = IsFlagOn(config.ChildNode(QStringLiteral("homebutton")).Text());
+    Layout6->SetVisible(true);
+
+    const int entryCount = root.ChildCount();
+    for (int position = 0; position < entryCount; ++position)
+        ApplyStationEntry(root.Child(position), position);
+}
+
+void TForm1::ApplyStationEntry(const TXMLNode& Entry, int Position)
+{
+    // Compared in this order; at most one type matches.
+    static const QString entryTypes[] = {
+        QStringLiteral("photo"),    QStringLiteral("advert"), QStringLiteral("contacts"),
+        QStringLiteral("schedule"), QStringLiteral("HTML"),   QStringLiteral("INFO"),
+    };
+    const QString name = Entry.NodeName();
+    for (const QString& type : entryTypes) {
+        if (!SameEntryName(name, type))
+            continue;
+        if (type == QLatin1String("schedule")) {
+            // The day tabs move to the top as soon as a schedule entry is met, shown or not.
+            ScheduleDays->SetTabPosition(TTabPosition::Top);
+        }
+        // Each entry is applied only when its own flag is on.
+        [[maybe_unused]] const bool visible = IsFlagOn(Entry.ChildNode(QStringLiteral("visible")).Text());
+        [[maybe_unused]] const int position = Position;
+        return;
+    }
+}

@@ -1,0 +1,7 @@
+#include "ui/toolkit/bitmap.h"
+
+void TBitmap::Assign(const QImage& Image)
+{
+    FImage = Image;
+    emit Changed();
+}

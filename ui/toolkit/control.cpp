@@ -1,0 +1,346 @@
+#include "ui/toolkit/control.h"
+
+#include "ui/toolkit/align_engine.h"
+#include "ui/toolkit/error_report.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGraphicsOpacityEffect>
+#include <QMouseEvent>
+
+#include <cmath>
+
+namespace {
+
+QWidget* ContainerOf(QWidget* Parent)
+{
+    if (auto* control = qobject_cast<TControl*>(Parent))
+        return control->ChildContainer();
+    return Parent;
+}
+
+// A press and release further apart than this are a drag, not a click.
+constexpr qreal ClickSlop = 10.0;
+
+}  // namespace
+
+TControl::TControl(QWidget* Parent) : QWidget(Parent ? ContainerOf(Parent) : nullptr)
+{
+    FBounds = QRectF(0, 0, 100, 100);
+    ApplyGeometry();
+    // Controls are visible from creation, as in the design; Qt would keep a child
+    // created under a shown parent hidden.
+    if (parentWidget())
+        setVisible(true);
+}
+
+TControl::~TControl() = default;
+
+TControl* TControl::ParentControl() const
+{
+    return qobject_cast<TControl*>(parentWidget());
+}
+
+QList<TControl*> TControl::Controls() const
+{
+    QList<TControl*> controls;
+    for (QObject* child : children()) {
+        if (auto* control = qobject_cast<TControl*>(child))
+            controls.append(control);
+    }
+    return controls;
+}
+
+void TControl::ApplyGeometry()
+{
+    // Round the edges, not the size, so neighbours never leave a gap between them.
+    const int left = int(std::lround(FBounds.left()));
+    const int top = int(std::lround(FBounds.top()));
+    const int right = int(std::lround(FBounds.right()));
+    const int bottom = int(std::lround(FBounds.bottom()));
+    FSettingGeometry = true;
+    setGeometry(left, top, std::max(0, right - left), std::max(0, bottom - top));
+    FSettingGeometry = false;
+}
+
+void TControl::SetBoundsRect(const QRectF& Bounds)
+{
+    const QRectF bounds(Bounds.topLeft(), QSizeF(std::max<qreal>(0, Bounds.width()),
+                                                 std::max<qreal>(0, Bounds.height())));
+    if (bounds == FBounds)
+        return;
+    const bool sizeChanged = bounds.size() != FBounds.size();
+    FBounds = bounds;
+    ApplyGeometry();
+    if (!TAlignEngine::IsPlacing(this))
+        RememberAnchorDistances();
+    if (sizeChanged) {
+        BoundsChanged();
+        Realign();
+        if (OnResize)
+            RunGuarded([this] { OnResize(this); });
+        emit Resized();
+    }
+    if (!TAlignEngine::IsPlacing(this) && FAlign != TAlignLayout::None)
+        RequestParentRealign();
+}
+
+void TControl::SetWidth(qreal Width)
+{
+    SetBoundsRect(QRectF(FBounds.topLeft(), QSizeF(Width, FBounds.height())));
+}
+
+void TControl::SetHeight(qreal Height)
+{
+    SetBoundsRect(QRectF(FBounds.topLeft(), QSizeF(FBounds.width(), Height)));
+}
+
+void TControl::SetSize(qreal Width, qreal Height)
+{
+    SetBoundsRect(QRectF(FBounds.topLeft(), QSizeF(Width, Height)));
+}
+
+void TControl::SetPosition(const QPointF& Position)
+{
+    SetBoundsRect(QRectF(Position, FBounds.size()));
+}
+
+void TControl::SetAnimatedPosition(const QPointF& Position)
+{
+    TAlignEngine::Place(this, QRectF(Position, FBounds.size()));
+}
+
+void TControl::SetAlign(TAlignLayout Align)
+{
+    if (FAlign == Align)
+        return;
+    FAlign = Align;
+    RequestParentRealign();
+}
+
+void TControl::SetMargins(const TBounds& Margins)
+{
+    FMargins = Margins;
+    RequestParentRealign();
+}
+
+void TControl::SetPadding(const TBounds& Padding)
+{
+    FPadding = Padding;
+    Realign();
+}
+
+void TControl::SetAnchors(TAnchors Anchors)
+{
+    FAnchors = Anchors;
+    RememberAnchorDistances();
+}
+
+void TControl::SetOpacity(qreal Opacity)
+{
+    FOpacity = std::clamp<qreal>(Opacity, 0.0, 1.0);
+    // An effect costs a render pass of its own: only a control that is see-through gets one.
+    if (FOpacity >= 1.0) {
+        setGraphicsEffect(nullptr);
+        return;
+    }
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(this);
+        setGraphicsEffect(effect);
+    }
+    effect->setOpacity(FOpacity);
+}
+
+void TControl::RequestParentRealign()
+{
+    if (TControl* parent = ParentControl())
+        parent->Realign();
+}
+
+void TControl::RememberAnchorDistances()
+{
+    if (const QWidget* parent = parentWidget()) {
+        FAnchorRight = parent->width() - FBounds.right();
+        FAnchorBottom = parent->height() - FBounds.bottom();
+        if (const auto* control = qobject_cast<const TControl*>(parent)) {
+            FAnchorRight = control->Width() - FBounds.right();
+            FAnchorBottom = control->Height() - FBounds.bottom();
+        }
+    }
+}
+
+void TControl::ApplyAnchors(const QSizeF& ParentSize)
+{
+    QRectF bounds = FBounds;
+    if (FAnchors & akRight) {
+        const qreal right = ParentSize.width() - FAnchorRight;
+        if (FAnchors & akLeft)
+            bounds.setRight(std::max(bounds.left(), right));
+        else
+            bounds.moveRight(right);
+    }
+    if (FAnchors & akBottom) {
+        const qreal bottom = ParentSize.height() - FAnchorBottom;
+        if (FAnchors & akTop)
+            bounds.setBottom(std::max(bounds.top(), bottom));
+        else
+            bounds.moveBottom(bottom);
+    }
+    TAlignEngine::Place(this, bounds);
+}
+
+void TControl::Realign()
+{
+    if (FRealigning)
+        return;
+    FRealigning = true;
+    const QRectF area(FPadding.Left, FPadding.Top, Width() - FPadding.Left - FPadding.Right,
+                      Height() - FPadding.Top - FPadding.Bottom);
+    AlignChildren(area);
+    FRealigning = false;
+}
+
+void TControl::AlignChildren(const QRectF& Area)
+{
+    TAlignEngine::AlignControls(*this, Area, StacksClientChildren());
+}
+
+bool TControl::event(QEvent* Event)
+{
+    switch (Event->type()) {
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent: {
+        const bool visible = Event->type() == QEvent::ShowToParent;
+        // Hidden controls take no space: the siblings move up or down.
+        if (FAlign != TAlignLayout::None)
+            RequestParentRealign();
+        emit VisibleChanged(visible);
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::event(Event);
+}
+
+void TControl::resizeEvent(QResizeEvent* Event)
+{
+    QWidget::resizeEvent(Event);
+    // Only a window is resized from outside (by the listener or the desktop);
+    // children are sized by their bounds.
+    if (FSettingGeometry || !isWindow())
+        return;
+    if (QSizeF(size()) == FBounds.size())
+        return;
+    FBounds.setSize(size());
+    BoundsChanged();
+    Realign();
+    if (OnResize)
+        RunGuarded([this] { OnResize(this); });
+    emit Resized();
+}
+
+TControl* TControl::RootControl()
+{
+    TControl* root = this;
+    while (TControl* parent = root->ParentControl())
+        root = parent;
+    return root;
+}
+
+TControl* TControl::ObjectAtPoint(const QPointF& GlobalPoint)
+{
+    if (isHidden() || !isEnabled())
+        return nullptr;
+    if (!rect().contains(mapFromGlobal(GlobalPoint).toPoint()))
+        return nullptr;
+    const QList<TControl*> controls = Controls();
+    for (auto child = controls.crbegin(); child != controls.crend(); ++child) {
+        if (TControl* hit = (*child)->ObjectAtPoint(GlobalPoint))
+            return hit;
+    }
+    return FHitTest ? this : nullptr;
+}
+
+void TControl::Forward(QMouseEvent* Event, TControl* Target)
+{
+    const QPointF local = Target->mapFromGlobal(Event->globalPosition());
+    QMouseEvent forwarded(Event->type(), local, Event->scenePosition(), Event->globalPosition(),
+                          Event->button(), Event->buttons(), Event->modifiers(),
+                          Event->pointingDevice());
+    QCoreApplication::sendEvent(Target, &forwarded);
+}
+
+void TControl::mousePressEvent(QMouseEvent* Event)
+{
+    FForwardTarget = nullptr;
+    TControl* target = RootControl()->ObjectAtPoint(Event->globalPosition());
+    if (target == this) {
+        PointerPressed(Event);
+        return;
+    }
+    if (!target) {
+        Event->ignore();
+        return;
+    }
+    FForwardTarget = target;
+    Forward(Event, target);
+    Event->accept();
+}
+
+void TControl::mouseMoveEvent(QMouseEvent* Event)
+{
+    if (FForwardTarget) {
+        Forward(Event, FForwardTarget);
+        return;
+    }
+    PointerMoved(Event);
+}
+
+void TControl::mouseReleaseEvent(QMouseEvent* Event)
+{
+    if (FForwardTarget) {
+        QPointer<TControl> target = FForwardTarget;
+        FForwardTarget = nullptr;
+        Forward(Event, target);
+        return;
+    }
+    PointerReleased(Event);
+}
+
+void TControl::mouseDoubleClickEvent(QMouseEvent* Event)
+{
+    // A quick second click is another click.
+    mousePressEvent(Event);
+}
+
+void TControl::PointerPressed(QMouseEvent* Event)
+{
+    FPressed = Event->button() == Qt::LeftButton;
+    FPressPosition = Event->position();
+    Event->accept();
+}
+
+void TControl::PointerMoved(QMouseEvent* Event)
+{
+    Event->accept();
+}
+
+void TControl::PointerReleased(QMouseEvent* Event)
+{
+    const bool wasPressed = FPressed;
+    FPressed = false;
+    Event->accept();
+    if (!wasPressed || Event->button() != Qt::LeftButton)
+        return;
+    const QPointF moved = Event->position() - FPressPosition;
+    if (rect().contains(Event->position().toPoint()) && moved.manhattanLength() <= ClickSlop)
+        Click();
+}
+
+void TControl::Click()
+{
+    if (OnClick)
+        RunGuarded([this] { OnClick(this); });
+}

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "ui/toolkit/types.h"
+
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QWidget>
+
+#include <functional>
+
+class TGestureManager;
+struct TGestureEventInfo;
+
+// The base of every visible control: a QWidget that keeps its bounds in logical
+// units (floats, as the layout rules compute them) and lays out its children by
+// their alignment, the way the window's design describes them.
+//
+// Visible is the control's own flag (!isHidden()), never isVisible(), which
+// depends on the ancestors and is false before the window is shown.
+//
+// Hit testing follows the design, not Qt: a control whose HitTest is false lets
+// clicks through to whatever lies below it, its own children included.
+class TControl : public QWidget {
+    Q_OBJECT
+public:
+    // A control created inside a container (a scroll box) goes into its content.
+    explicit TControl(QWidget* Parent = nullptr);
+    ~TControl() override;
+
+    // Geometry, in the parent's coordinates.
+    qreal Width() const { return FBounds.width(); }
+    qreal Height() const { return FBounds.height(); }
+    QPointF Position() const { return FBounds.topLeft(); }
+    QRectF BoundsRect() const { return FBounds; }
+    void SetWidth(qreal Width);
+    void SetHeight(qreal Height);
+    void SetSize(qreal Width, qreal Height);
+    void SetPosition(const QPointF& Position);
+    void SetPositionX(qreal X) { SetPosition({X, FBounds.y()}); }
+    void SetPositionY(qreal Y) { SetPosition({FBounds.x(), Y}); }
+    void SetBoundsRect(const QRectF& Bounds);
+    // Moves the control for an animation: an aligned control stays where it is
+    // moved until its parent lays it out again.
+    void SetAnimatedPosition(const QPointF& Position);
+
+    TAlignLayout Align() const { return FAlign; }
+    void SetAlign(TAlignLayout Align);
+    const TBounds& Margins() const { return FMargins; }
+    void SetMargins(const TBounds& Margins);
+    const TBounds& Padding() const { return FPadding; }
+    void SetPadding(const TBounds& Padding);
+    TAnchors Anchors() const { return FAnchors; }
+    void SetAnchors(TAnchors Anchors);
+
+    bool HitTest() const { return FHitTest; }
+    void SetHitTest(bool HitTest) { FHitTest = HitTest; }
+    int Tag() const { return FTag; }
+    void SetTag(int Tag) { FTag = Tag; }
+    bool Visible() const { return !isHidden(); }
+    void SetVisible(bool Visible) { setVisible(Visible); }
+    qreal Opacity() const { return FOpacity; }
+    void SetOpacity(qreal Opacity);
+
+    // The gesture manager that recognises this control's gestures, and which
+    // standard gestures (a set of 1 << TStandardGesture) it listens for.
+    TGestureManager* GestureManager() const { return FGestureManager; }
+    void SetGestureManager(TGestureManager* Manager) { FGestureManager = Manager; }
+    unsigned StandardGestures() const { return FStandardGestures; }
+    void SetStandardGestures(unsigned Gestures) { FStandardGestures = Gestures; }
+
+    // Child controls in creation order (the order of alignment and of drawing).
+    QList<TControl*> Controls() const;
+    // Where children given this control as parent are placed.
+    virtual QWidget* ChildContainer() { return this; }
+
+    // Lays the children out again; called by everything that changes the layout.
+    void Realign();
+
+    // Events, each run through the error guard of the binding.
+    std::function<void(QObject* Sender)> OnClick;
+    std::function<void(QObject* Sender, const QPointF& Point)> OnTap;
+    std::function<void(QObject* Sender)> OnResize;
+    std::function<void(QObject* Sender, const TGestureEventInfo& EventInfo, bool& Handled)> OnGesture;
+
+    // Runs the click as a tap or click of the listener would.
+    void Click();
+
+    // The topmost control under a point of the screen that takes hits, searched
+    // from this control down, the way the window's design hit-tests.
+    TControl* ObjectAtPoint(const QPointF& GlobalPoint);
+
+signals:
+    void VisibleChanged(bool Visible);
+    void Resized();
+
+protected:
+    // Lays out the children inside Area; scroll contents override the vertical rule.
+    virtual void AlignChildren(const QRectF& Area);
+    // Client-aligned children keep their own height and stack like Top ones (scroll contents).
+    virtual bool StacksClientChildren() const { return false; }
+    // Called after the bounds changed size, before the children are realigned.
+    virtual void BoundsChanged() {}
+
+    bool event(QEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
+
+    // Pointer handling of a control that takes the hit; gesture recognition hooks in here.
+    virtual void PointerPressed(QMouseEvent* Event);
+    virtual void PointerMoved(QMouseEvent* Event);
+    virtual void PointerReleased(QMouseEvent* Event);
+
+    TControl* ParentControl() const;
+
+private:
+    friend class TAlignEngine;
+    void ApplyGeometry();
+    void RequestParentRealign();
+    void RememberAnchorDistances();
+    void ApplyAnchors(const QSizeF& ParentSize);
+    TControl* RootControl();
+    void Forward(QMouseEvent* Event, TControl* Target);
+
+    QRectF FBounds;
+    TAlignLayout FAlign = TAlignLayout::None;
+    TBounds FMargins;
+    TBounds FPadding;
+    TAnchors FAnchors = DefaultAnchors;
+    qreal FAnchorRight = 0;
+    qreal FAnchorBottom = 0;
+    bool FHitTest = true;
+    int FTag = 0;
+    qreal FOpacity = 1.0;
+    TGestureManager* FGestureManager = nullptr;
+    unsigned FStandardGestures = 0;
+    bool FRealigning = false;
+    bool FSettingGeometry = false;
+    bool FPlacedByParent = false;
+    bool FPressed = false;
+    QPointF FPressPosition;
+    QPointer<TControl> FForwardTarget;
+};
+
+// A plain container.
+class TLayout : public TControl {
+    Q_OBJECT
+public:
+    explicit TLayout(QWidget* Parent = nullptr) : TControl(Parent) { SetHitTest(false); }
+};

@@ -1,0 +1,110 @@
+#include "ui/toolkit/scroll_box.h"
+
+#include "ui/toolkit/align_engine.h"
+
+#include <QPainter>
+#include <QWheelEvent>
+
+TScrollContent::TScrollContent(TScrollBox* Box) : TControl(Box), FBox(Box)
+{
+    SetHitTest(false);
+}
+
+qreal TScrollContent::NeededHeight() const
+{
+    qreal stacked = Padding().Top + Padding().Bottom;
+    qreal lowest = 0;
+    for (TControl* child : Controls()) {
+        if (!child->Visible())
+            continue;
+        const TBounds& m = child->Margins();
+        switch (child->Align()) {
+        case TAlignLayout::MostTop:
+        case TAlignLayout::Top:
+        case TAlignLayout::MostBottom:
+        case TAlignLayout::Bottom:
+        case TAlignLayout::Client:
+            stacked += m.Top + child->Height() + m.Bottom;
+            break;
+        case TAlignLayout::None:
+            lowest = std::max(lowest, child->Position().y() + child->Height() + m.Bottom);
+            break;
+        default:
+            break;
+        }
+    }
+    return std::max(stacked, lowest);
+}
+
+void TScrollContent::AlignChildren(const QRectF& Area)
+{
+    // The content is as long as the view, or longer when its children need it.
+    const qreal length = std::max(FBox->Height(), NeededHeight());
+    if (length == Height()) {
+        TControl::AlignChildren(Area);
+        return;
+    }
+    const qreal limit = std::max<qreal>(0, length - FBox->Height());
+    TAlignEngine::Place(this, QRectF(0, -std::min(FBox->ViewportPositionY(), limit), FBox->Width(), length));
+    FBox->SetViewportPositionY(FBox->ViewportPositionY());
+    TControl::AlignChildren(QRectF(Padding().Left, Padding().Top, Width() - Padding().Left - Padding().Right,
+                                   Height() - Padding().Top - Padding().Bottom));
+}
+
+TScrollBox::TScrollBox(QWidget* Parent) : TControl(Parent)
+{
+    FContent = new TScrollContent(this);
+    FContent->setObjectName(QStringLiteral("content"));
+}
+
+QWidget* TScrollBox::ChildContainer()
+{
+    // Until the content exists (while the box itself is built), the box holds its own parts.
+    return FContent ? static_cast<QWidget*>(FContent) : this;
+}
+
+void TScrollBox::SetShowScrollBars(bool Show)
+{
+    FShowScrollBars = Show;
+    update();
+}
+
+void TScrollBox::AlignChildren(const QRectF&)
+{
+    if (!FContent)
+        return;
+    const qreal length = std::max(Height(), FContent->NeededHeight());
+    FScrollY = std::clamp<qreal>(FScrollY, 0, length - Height());
+    TAlignEngine::Place(FContent, QRectF(0, -FScrollY, Width(), length));
+    FContent->Realign();
+}
+
+void TScrollBox::SetViewportPositionY(qreal Y)
+{
+    const qreal limit = std::max<qreal>(0, FContent->Height() - Height());
+    const qreal clamped = std::clamp<qreal>(Y, 0, limit);
+    if (clamped == FScrollY && FContent->Position().y() == -clamped)
+        return;
+    FScrollY = clamped;
+    TAlignEngine::Place(FContent, QRectF(0, -FScrollY, Width(), FContent->Height()));
+    update();
+}
+
+void TScrollBox::wheelEvent(QWheelEvent* Event)
+{
+    const qreal before = FScrollY;
+    SetViewportPositionY(FScrollY - Event->angleDelta().y() / 120.0 * 48.0);
+    // An end already reached leaves the wheel to the box around this one.
+    Event->setAccepted(FScrollY != before);
+}
+
+void TScrollBox::paintEvent(QPaintEvent*)
+{
+    // A slim indicator instead of a desktop scroll bar, only when there is more to see.
+    if (!FShowScrollBars || FContent->Height() <= Height() + 0.5)
+        return;
+    QPainter painter(this);
+    const qreal share = Height() / FContent->Height();
+    const qreal top = FScrollY / FContent->Height() * Height();
+    painter.fillRect(QRectF(Width() - 3, top, 3, Height() * share), QColor(0, 0, 0, 70));
+}

@@ -1,0 +1,133 @@
+#include "ui/toolkit/shapes.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+TShape::TShape(QWidget* Parent) : TControl(Parent), FFillBitmap(new TBitmap(this))
+{
+    connect(FFillBitmap, &TBitmap::Changed, this, qOverload<>(&QWidget::update));
+}
+
+void TShape::SetFillKind(TBrushKind Kind)
+{
+    FFillKind = Kind;
+    update();
+}
+
+void TShape::SetFillColor(TAlphaColor Color)
+{
+    FFillColor = Color;
+    update();
+}
+
+void TShape::SetFillWrapMode(TWrapMode Mode)
+{
+    FWrapMode = Mode;
+    update();
+}
+
+void TShape::SetFillGradient(TGradientStyle Style, QList<TGradientPoint> Points)
+{
+    FGradientStyle = Style;
+    FGradientPoints = std::move(Points);
+    update();
+}
+
+void TShape::SetStrokeKind(TBrushKind Kind)
+{
+    FStrokeKind = Kind;
+    update();
+}
+
+void TShape::SetStrokeColor(TAlphaColor Color)
+{
+    FStrokeColor = Color;
+    update();
+}
+
+void TShape::SetStrokeThickness(qreal Thickness)
+{
+    FStrokeThickness = Thickness;
+    update();
+}
+
+void TShape::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF whole = rect();
+    const bool stroked = FStrokeKind != TBrushKind::None && FStrokeThickness > 0;
+    const qreal inset = stroked ? FStrokeThickness / 2 : 0;
+    const QPainterPath outline = Outline(whole.adjusted(inset, inset, -inset, -inset));
+
+    switch (FFillKind) {
+    case TBrushKind::None:
+        break;
+    case TBrushKind::Solid:
+        painter.fillPath(outline, ToQColor(FFillColor));
+        break;
+    case TBrushKind::Bitmap:
+        if (!FFillBitmap->IsEmpty()) {
+            painter.save();
+            painter.setClipPath(outline);
+            if (FWrapMode == TWrapMode::TileStretch)
+                painter.drawImage(whole, FFillBitmap->Image());
+            else
+                painter.fillPath(outline, QBrush(FFillBitmap->Image()));
+            painter.restore();
+        }
+        break;
+    case TBrushKind::Gradient: {
+        if (FGradientPoints.isEmpty())
+            break;
+        QGradient gradient = FGradientStyle == TGradientStyle::Radial
+                                 ? QGradient(QRadialGradient(0.5, 0.5, 0.5))
+                                 : QGradient(QLinearGradient(0, 0, 0, 1));
+        // Stretched over the shape: a radial gradient becomes an ellipse that fills it.
+        gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
+        for (const TGradientPoint& point : FGradientPoints)
+            gradient.setColorAt(std::clamp<qreal>(point.Offset, 0, 1), ToQColor(point.Color));
+        painter.fillPath(outline, gradient);
+        break;
+    }
+    }
+    if (stroked) {
+        painter.setPen(QPen(ToQColor(FStrokeColor), FStrokeThickness));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(outline);
+    }
+}
+
+void TRectangle::SetXRadius(qreal Radius)
+{
+    FXRadius = Radius;
+    update();
+}
+
+void TRectangle::SetYRadius(qreal Radius)
+{
+    FYRadius = Radius;
+    update();
+}
+
+QPainterPath TRectangle::Outline(const QRectF& Bounds) const
+{
+    QPainterPath path;
+    if (FXRadius > 0 && FYRadius > 0)
+        path.addRoundedRect(Bounds, std::min(FXRadius, Bounds.width() / 2),
+                            std::min(FYRadius, Bounds.height() / 2));
+    else
+        path.addRect(Bounds);
+    return path;
+}
+
+QPainterPath TRoundRect::Outline(const QRectF& Bounds) const
+{
+    const qreal radius = std::min(Bounds.width(), Bounds.height()) / 2;
+    QPainterPath path;
+    path.addRoundedRect(Bounds, radius, radius);
+    return path;
+}
