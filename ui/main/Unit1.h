@@ -121,13 +121,23 @@ public:
     // Seeded from the clock at construction and at each configuration load.
     QRandomGenerator Random;
 
-    // ---- Handlers bound in the design ----
+    // ---- Start-up, reload and shutdown ----
     void FormClose(QObject* Sender, TCloseAction& Action);
     void StartupTimerTimer(QObject* Sender);
-
-    // ---- Methods ----
     void ReloadStation();
     void LoadStationConfig();
+
+    // ---- Playback and the watchdog ----
+
+    // ---- Menu tiles, navigation, keys and resizing ----
+
+    // ---- Pages, links and contacts from the configuration ----
+
+    // ---- Schedule ----
+
+    // ---- Update check ----
+
+    // ---- Now playing, images, background and notifications ----
 
 private:
     void CreateDesign();
@@ -138,6 +148,7 @@ private:
     void CreateNonVisualComponents();
     void BindEvents();
     void ApplyStationEntry(const TXMLNode& Entry, int Position);
+    static bool EntryIsVisible(const TXMLNode& Entry);
 };
 
 // The one main window of the application, for the code that reads its size.

@@ -4,6 +4,15 @@
 
 void TForm1::BindEvents()
 {
+    // Start-up and shutdown
     OnClose = [this](QObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
     StartupTimer->OnTimer = [this](QObject* Sender) { StartupTimerTimer(Sender); };
+
+    // Playback and the watchdog
+
+    // Menu, navigation, keys and resizing
+
+    // Contacts and social actions
+
+    // Now playing, images, background and notifications
 }

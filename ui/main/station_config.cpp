@@ -63,22 +63,33 @@ void TForm1::LoadStationConfig()
 
 void TForm1::ApplyStationEntry(const TXMLNode& Entry, int Position)
 {
-    // Compared in this order; at most one type matches.
-    static const QString entryTypes[] = {
-        QStringLiteral("photo"),    QStringLiteral("advert"), QStringLiteral("contacts"),
-        QStringLiteral("schedule"), QStringLiteral("HTML"),   QStringLiteral("INFO"),
-    };
     const QString name = Entry.NodeName();
-    for (const QString& type : entryTypes) {
-        if (!SameEntryName(name, type))
-            continue;
-        if (type == QLatin1String("schedule")) {
-            // The day tabs move to the top as soon as a schedule entry is met, shown or not.
-            ScheduleDays->SetTabPosition(TTabPosition::Top);
+    // Compared in this order; at most one type matches.
+    if (SameEntryName(name, QStringLiteral("photo"))) {
+        if (EntryIsVisible(Entry)) {
         }
-        // Each entry is applied only when its own flag is on.
-        [[maybe_unused]] const bool visible = IsFlagOn(Entry.ChildNode(QStringLiteral("visible")).Text());
-        [[maybe_unused]] const int position = Position;
-        return;
+    } else if (SameEntryName(name, QStringLiteral("advert"))) {
+        if (EntryIsVisible(Entry)) {
+        }
+    } else if (SameEntryName(name, QStringLiteral("contacts"))) {
+        if (EntryIsVisible(Entry)) {
+        }
+    } else if (SameEntryName(name, QStringLiteral("schedule"))) {
+        // The day tabs move to the top as soon as a schedule entry is met, shown or not.
+        ScheduleDays->SetTabPosition(TTabPosition::Top);
+        if (EntryIsVisible(Entry)) {
+        }
+    } else if (SameEntryName(name, QStringLiteral("HTML"))) {
+        if (EntryIsVisible(Entry)) {
+        }
+    } else if (SameEntryName(name, QStringLiteral("INFO"))) {
+        if (EntryIsVisible(Entry)) {
+        }
     }
+    [[maybe_unused]] const int position = Position;
+}
+
+bool TForm1::EntryIsVisible(const TXMLNode& Entry)
+{
+    return IsFlagOn(Entry.ChildNode(QStringLiteral("visible")).Text());
 }
