@@ -1,0 +1,83 @@
+#pragma once
+
+// TMediaPlayer: the station's audio stream, played by libmpv.
+//
+// State contract
+// --------------
+//   Unavailable  No media is open: nothing was ever opened, the last open
+//                failed (the address was refused, could not be reached, was
+//                not audio, or took too long), or an open is under way.
+//   Stopped      Media was opened and is not playing: opened and waiting for
+//                Play, stopped by Stop, or the stream ended or broke (its
+//                server went away, the connection dropped). The address is
+//                kept and Play opens it again.
+//   Playing      Play started the opened media and it has not ended since.
+//                A buffering pause (the network is slower than the stream)
+//                is still Playing.
+//
+//   SetFileName(A)  Discards whatever was open and opens A, paused. Returns once
+//                   the stream is loaded and the audio output is up (State
+//                   Stopped), or once the open has failed (State Unavailable).
+//                   Blocks for at most OpenTimeout. Only http and https
+//                   addresses are opened; any other fails at once. A .pls or
+//                   .m3u playlist is followed to the stream it names.
+//   Play()          Stopped with the media still open: starts it at once (State
+//                   Playing when Play returns). Stopped after Stop or after the
+//                   stream ended: opens FileName again, blocking like
+//                   SetFileName, then starts it. Unavailable or Playing: does
+//                   nothing, at once. Also does nothing, at once, while another
+//                   thread is inside SetFileName or Play.
+//   Stop()          Ends the transfer (nothing is left downloading) and leaves
+//                   State Stopped; an Unavailable player stays Unavailable.
+//                   Never waits for the network. An open under way on another
+//                   thread is cancelled and fails.
+//   State()         Answers at once, from any thread, at any time.
+//
+//   A stream that ends or breaks while open stops being Playing within about a
+//   second: when its connection closes, not when the audio already buffered
+//   has run out. The player then stops that stream, so nothing plays on.
+//
+// Threads
+// -------
+//   SetFileName and Play may block on the network (up to OpenTimeout): call
+//   them from a background thread (Play only blocks when it has to reopen).
+//   Stop, State and FileName never block on the network and may be called from
+//   the user-interface thread while another thread opens. One event thread per
+//   player follows libmpv and keeps the state.
+//   Destroying the player cancels an open under way on another thread and
+//   waits for that call to return; the caller must not use the player after.
+//
+// Needs LC_NUMERIC "C" (libmpv refuses to start otherwise): the application
+// sets it right after creating the application object.
+//
+// The audio goes to the desktop's default output; the environment variable
+// TOLVANE_AUDIO_OUTPUT may name another libmpv audio output ("null" in tests).
+
+#include "platform/media/media_state.h"
+
+#include <QString>
+
+#include <chrono>
+#include <memory>
+
+class TMediaPlayer {
+public:
+    // Longest time SetFileName (and a reopening Play) may block.
+    static constexpr std::chrono::milliseconds OpenTimeout{15000};
+
+    // Starts libmpv with a safe configuration. Throws EAppError when it cannot.
+    TMediaPlayer();
+    ~TMediaPlayer();
+    TMediaPlayer(const TMediaPlayer&) = delete;
+    TMediaPlayer& operator=(const TMediaPlayer&) = delete;
+
+    QString FileName() const;
+    void SetFileName(const QString& FileName);
+    void Play();
+    void Stop();
+    TMediaState State() const;
+
+private:
+    class TCore;
+    std::unique_ptr<TCore> FCore;
+};

@@ -1,0 +1,65 @@
+#include "platform/media/mpv_settings.h"
+
+#include "platform/media/mpv_handle.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+void ApplySafeSettings(TMpvHandle& Mpv)
+{
+    // Nothing from the user's mpv setup: no config files, no scripts (the
+    // built-in ones included), no youtube-dl hook, no key or mouse bindings,
+    // no terminal, no on-screen controller, no video window.
+    Mpv.SetOption("config", "no");
+    Mpv.SetOption("load-scripts", "no");
+    Mpv.SetOption("ytdl", "no");
+    Mpv.SetOption("input-default-bindings", "no");
+    Mpv.SetOption("input-vo-keyboard", "no");
+    Mpv.SetOption("input-terminal", "no");
+    Mpv.SetOption("terminal", "no");
+    Mpv.SetOption("osc", "no");
+    Mpv.SetOption("vid", "no");
+    Mpv.SetOption("sid", "no");
+    Mpv.SetOption("audio-display", "no");
+    // No looking for side files next to what is played.
+    Mpv.SetOption("audio-file-auto", "no");
+    Mpv.SetOption("sub-auto", "no");
+    Mpv.SetOption("cover-art-auto", "no");
+    Mpv.SetOption("resume-playback", "no");
+    Mpv.SetOption("save-position-on-quit", "no");
+
+    // Playlists (.pls, .m3u) are followed, but only to entries libmpv deems
+    // safe: a playlist fetched from the network may not name local files or
+    // special protocols.
+    Mpv.SetOption("access-references", "yes");
+    Mpv.SetOption("load-unsafe-playlists", "no");
+    Mpv.SetOption("prefetch-playlist", "no");
+    Mpv.SetOption("loop-playlist", "no");
+    Mpv.SetOption("loop-file", "no");
+
+    // The network layer (libavformat) may only use these protocols, whatever a
+    // playlist or a redirect asks for: both for the streams libmpv opens and
+    // for those a demuxer opens itself (HLS segments).
+    const char* protocols = "http,https,tls,tcp";
+    Mpv.SetKeyValueOption("stream-lavf-o", "protocol_whitelist", protocols);
+    Mpv.SetKeyValueOption("demuxer-lavf-o", "protocol_whitelist", protocols);
+    Mpv.SetOption("network-timeout", "10");
+
+    // A live stream is read ahead by the demuxer thread, so its end is seen
+    // when the connection closes; the cache stays small and keeps nothing
+    // behind the play position, or memory would grow for as long as it plays.
+    Mpv.SetOption("cache", "yes");
+    Mpv.SetOption("cache-secs", "20");
+    Mpv.SetOption("demuxer-max-bytes", "2MiB");
+    Mpv.SetOption("demuxer-max-back-bytes", "0");
+    Mpv.SetOption("cache-on-disk", "no");
+
+    // Stay alive with nothing loaded, and end a file at its end.
+    Mpv.SetOption("idle", "yes");
+    Mpv.SetOption("keep-open", "no");
+
+    Mpv.SetOption("audio-client-name", "Tolvane Radio");
+    const QByteArray output = qgetenv("TOLVANE_AUDIO_OUTPUT");
+    if (!output.isEmpty())
+        Mpv.SetOption("ao", output.constData());
+}

@@ -1,0 +1,390 @@
+// The media player with the real libmpv and the null audio output, against
+// local servers: opening, playing, stopping, playlists, addresses that fail,
+// a server that goes away, and destruction while another thread opens.
+#include "platform/media/media_player.h"
+#include "tests/support/local_server.h"
+
+#include <httplib.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int StreamBytesPerSecond = 12000;   // the demo loop: 96 kbit/s MP3
+
+// How far past the open bound a failing open may end: the stop it sends and
+// the thread switch, on a busy machine.
+constexpr int OpenBoundMs = int(TMediaPlayer::OpenTimeout.count()) + 2000;
+
+const char* StateName(TMediaState State)
+{
+    switch (State) {
+    case TMediaState::Unavailable: return "Unavailable";
+    case TMediaState::Playing: return "Playing";
+    case TMediaState::Stopped: return "Stopped";
+    }
+    return "?";
+}
+
+// SetFileName on its own thread, timed, so the test thread can watch State
+// meanwhile. Join() before the player goes.
+class TBackgroundOpen {
+public:
+    TBackgroundOpen(TMediaPlayer& Player, QString Address)
+    {
+        FThread = std::thread([this, &Player, Address] {
+            QElapsedTimer timer;
+            timer.start();
+            Player.SetFileName(Address);
+            FElapsedMs = timer.elapsed();
+            FDone = true;
+        });
+    }
+    ~TBackgroundOpen() { Join(); }
+    void Join()
+    {
+        if (FThread.joinable())
+            FThread.join();
+    }
+    bool Done() const { return FDone.load(); }
+    qint64 ElapsedMs() const { return FElapsedMs.load(); }
+
+private:
+    std::atomic<bool> FDone{false};
+    std::atomic<qint64> FElapsedMs{0};
+    std::thread FThread;
+};
+
+class MediaPlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Server.ServeEndlessAudio("/stream", TestAudioLoop(), StreamBytesPerSecond);
+    }
+
+    // Opens and plays, as the start-up thread does, and reads State at once.
+    void OpenAndPlay(TMediaPlayer& Player, const QString& Address)
+    {
+        Player.SetFileName(Address);
+        ASSERT_EQ(Player.State(), TMediaState::Stopped) << "opened and waiting for Play";
+        Player.Play();
+        ASSERT_EQ(Player.State(), TMediaState::Playing);
+    }
+
+    // True while State stays Playing for Ms: the stream does not stop by itself.
+    static bool KeepsPlaying(const TMediaPlayer& Player, int Ms)
+    {
+        return !QTest::qWaitFor([&] { return Player.State() != TMediaState::Playing; }, Ms);
+    }
+
+    LocalServer Server;
+};
+
+TEST_F(MediaPlayerTest, OpensPausedPlaysAndStopsTheTransfer)
+{
+    TMediaPlayer player;
+    EXPECT_EQ(player.State(), TMediaState::Unavailable);
+    EXPECT_TRUE(player.FileName().isEmpty());
+
+    QElapsedTimer timer;
+    timer.start();
+    const QString address = Server.URL("/stream");
+    player.SetFileName(address);
+    EXPECT_LT(timer.elapsed(), 5000) << "a local stream opens quickly";
+    EXPECT_EQ(player.FileName(), address);
+    EXPECT_EQ(player.State(), TMediaState::Stopped) << "opened, paused until Play";
+
+    player.Play();
+    EXPECT_EQ(player.State(), TMediaState::Playing) << "Playing as soon as Play returns";
+    player.Play();   // playing already: nothing changes
+    EXPECT_EQ(player.State(), TMediaState::Playing);
+    EXPECT_TRUE(KeepsPlaying(player, 3000));
+    EXPECT_EQ(Server.CountRequests("/stream"), 1);
+
+    player.Stop();
+    EXPECT_EQ(player.State(), TMediaState::Stopped);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Server.OpenAudioStreams() == 0; }, 3000))
+        << "the stopped stream is no longer downloading";
+    EXPECT_EQ(player.FileName(), address) << "the address stays for the next Play";
+
+    // A phone call's end plays a stopped player again: it opens the address anew.
+    player.Play();
+    EXPECT_EQ(player.State(), TMediaState::Playing);
+    EXPECT_EQ(Server.CountRequests("/stream"), 2);
+    EXPECT_TRUE(KeepsPlaying(player, 1000));
+
+    // A call that ends the moment it began: the stop still on its way to
+    // libmpv must not unload the stream opened right after it.
+    player.Stop();
+    player.Play();
+    EXPECT_EQ(player.State(), TMediaState::Playing);
+    EXPECT_TRUE(KeepsPlaying(player, 1000));
+}
+
+TEST_F(MediaPlayerTest, AddressesThatCannotBePlayedFailInBoundedTimeWithoutPlaying)
+{
+    int refusedPort = 0;
+    {
+        LocalServer gone;
+        refusedPort = gone.Port();
+        gone.Stop();
+    }
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/stream").arg(refusedPort);
+    const QString localAudio = QStringLiteral("file://" TOLVANE_SOURCE_DIR "/demo/audio/tolvane-loop.mp3");
+
+    Server.ServeText("/page.html", "<html><head><title>Radio</title></head><body>Not audio</body></html>",
+                     "text/html");
+    Server.ServeText("/to-local.m3u", (localAudio + "\n").toUtf8(), "audio/x-mpegurl");
+    Server.ServeText("/to-ftp.pls",
+                     "[playlist]\nFile1=ftp://127.0.0.1/stream.mp3\nNumberOfEntries=1\nVersion=2\n",
+                     "audio/x-scpls");
+    Server.ServeText("/empty.m3u", "#EXTM3U\n", "audio/x-mpegurl");
+    const auto redirectTo = [this](const std::string& Path, const QString& Target) {
+        Server.On(Path, [Target](const httplib::Request&, httplib::Response& Response) {
+            Response.status = 302;
+            Response.set_header("Location", Target.toStdString());
+        });
+    };
+    // An HLS playlist is read by libavformat, which fetches its segments itself.
+    Server.ServeText("/local-segments.m3u8",
+                     ("#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:20\n#EXT-X-MEDIA-SEQUENCE:0\n"
+                      "#EXTINF:16.0,\n" + localAudio + "\n#EXT-X-ENDLIST\n").toUtf8(),
+                     "application/vnd.apple.mpegurl");
+    redirectTo("/to-local", localAudio);
+    redirectTo("/to-ftp", QStringLiteral("ftp://127.0.0.1:%1/stream").arg(Server.Port()));
+    Server.ServeDelayed("/silent", "", 60000);    // takes the request, never answers
+    Server.ServeStalled("/stalled", 60000);       // answers one byte, then nothing
+
+    struct TRow {
+        const char* Name;
+        QString Address;
+        int BoundMs;
+    };
+    const std::vector<TRow> rows = {
+        {"a local file", localAudio, 500},
+        {"a local path without scheme", QStringLiteral(TOLVANE_SOURCE_DIR "/demo/audio/tolvane-loop.mp3"), 500},
+        {"ftp", QStringLiteral("ftp://127.0.0.1:%1/stream").arg(Server.Port()), 500},
+        {"a blank before the scheme", " " + Server.URL("/stream"), 500},
+        {"no address", QString(), 500},
+        {"404", Server.URL("/missing.mp3"), 5000},
+        {"refused connection", refused, 5000},
+        {"an HTML page", Server.URL("/page.html"), 5000},
+        {"a playlist naming a local file", Server.URL("/to-local.m3u"), 5000},
+        {"a playlist naming ftp", Server.URL("/to-ftp.pls"), 5000},
+        {"an empty playlist", Server.URL("/empty.m3u"), 5000},
+        {"an HLS playlist with local segments", Server.URL("/local-segments.m3u8"), 5000},
+        {"a redirect to a local file", Server.URL("/to-local"), 5000},
+        {"a redirect to ftp", Server.URL("/to-ftp"), 5000},
+        {"a server that never answers", Server.URL("/silent"), OpenBoundMs},
+        {"a server that stalls after the headers", Server.URL("/stalled"), OpenBoundMs},
+    };
+
+    // All rows at once, each on its own thread with its own player, so the slow
+    // rows cost their time once; meanwhile State is watched on this thread.
+    std::vector<std::unique_ptr<TMediaPlayer>> players;
+    std::vector<std::unique_ptr<TBackgroundOpen>> opens;
+    for (const TRow& row : rows) {
+        players.push_back(std::make_unique<TMediaPlayer>());
+        opens.push_back(std::make_unique<TBackgroundOpen>(*players.back(), row.Address));
+    }
+    std::vector<bool> everPlaying(rows.size(), false);
+    const bool allDone = QTest::qWaitFor(
+        [&] {
+            bool done = true;
+            for (size_t i = 0; i < rows.size(); ++i) {
+                everPlaying[i] = everPlaying[i] || players[i]->State() == TMediaState::Playing;
+                done = done && opens[i]->Done();
+            }
+            return done;
+        },
+        OpenBoundMs + 5000);
+    EXPECT_TRUE(allDone) << "every open returns";
+
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].Name);
+        opens[i]->Join();
+        TMediaPlayer& player = *players[i];
+        EXPECT_LE(opens[i]->ElapsedMs(), rows[i].BoundMs);
+        EXPECT_FALSE(everPlaying[i]);
+        EXPECT_EQ(player.State(), TMediaState::Unavailable) << StateName(player.State());
+        EXPECT_EQ(player.FileName(), rows[i].Address);
+        // The start-up thread plays right after a failed open: that must not
+        // try again (and block again), and never plays.
+        QElapsedTimer timer;
+        timer.start();
+        player.Play();
+        EXPECT_LT(timer.elapsed(), 200);
+        EXPECT_EQ(player.State(), TMediaState::Unavailable);
+    }
+}
+
+TEST_F(MediaPlayerTest, AudioOutputThatCannotStartFailsTheOpen)
+{
+    // libmpv reports the file loaded before it finds that the audio output
+    // cannot start: the open must wait for the output. ALSA with an empty
+    // configuration has no device on any machine.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile config(dir.filePath("asound.conf"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.close();
+    const QByteArray outputBefore = qgetenv("TOLVANE_AUDIO_OUTPUT");
+    qputenv("TOLVANE_AUDIO_OUTPUT", "alsa");
+    qputenv("ALSA_CONFIG_PATH", config.fileName().toLocal8Bit());
+    {
+        TMediaPlayer player;
+        player.SetFileName(Server.URL("/stream"));
+        EXPECT_EQ(player.State(), TMediaState::Unavailable) << StateName(player.State());
+        player.Play();
+        EXPECT_EQ(player.State(), TMediaState::Unavailable);
+    }
+    qputenv("TOLVANE_AUDIO_OUTPUT", outputBefore);
+    qunsetenv("ALSA_CONFIG_PATH");
+}
+
+TEST_F(MediaPlayerTest, PlaylistsAreFollowedToTheStream)
+{
+    const QString stream = Server.URL("/stream");
+    struct TRow {
+        const char* Name;
+        std::string Path;
+        QByteArray Body;
+        std::string ContentType;
+    };
+    const std::vector<TRow> rows = {
+        {"pls", "/listen.pls",
+         ("[playlist]\nNumberOfEntries=1\nFile1=" + stream + "\nTitle1=Tolvane Radio\nLength1=-1\nVersion=2\n")
+             .toUtf8(),
+         "audio/x-scpls"},
+        {"m3u", "/listen.m3u", ("#EXTM3U\n#EXTINF:-1,Tolvane Radio\n" + stream + "\n").toUtf8(),
+         "audio/x-mpegurl"},
+        {"m3u served as text", "/listen-plain.m3u", (stream + "\n").toUtf8(), "text/plain"},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Server.ServeText(row.Path, row.Body, row.ContentType);
+        const int streamRequestsBefore = Server.CountRequests("/stream");
+        TMediaPlayer player;
+        OpenAndPlay(player, Server.URL(row.Path));
+        EXPECT_EQ(player.FileName(), Server.URL(row.Path));
+        EXPECT_EQ(Server.CountRequests("/stream"), streamRequestsBefore + 1);
+        EXPECT_TRUE(KeepsPlaying(player, 1000));
+    }
+}
+
+TEST_F(MediaPlayerTest, StreamWhoseServerGoesAwayStopsPlayingAndPlayReopensIt)
+{
+    TMediaPlayer player;
+    OpenAndPlay(player, Server.URL("/stream"));
+    ASSERT_TRUE(KeepsPlaying(player, 1000));
+
+    QElapsedTimer timer;
+    timer.start();
+    Server.Stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.State() != TMediaState::Playing; }, 2000))
+        << "still Playing 2 s after the server went away";
+    EXPECT_EQ(player.State(), TMediaState::Stopped) << "the address stays; Play opens it again";
+    std::cout << "[          ] no longer Playing " << timer.elapsed() << " ms after the server stopped\n";
+
+    // The watchdog's restart, or a phone call's end, plays it again once the
+    // server is back.
+    Server.Restart();
+    player.Play();
+    EXPECT_EQ(player.State(), TMediaState::Playing);
+    EXPECT_TRUE(KeepsPlaying(player, 1000));
+}
+
+TEST_F(MediaPlayerTest, StreamThatEndsStopsPlaying)
+{
+    // The whole recording at once, then the connection closes: a station's
+    // server that ends the stream.
+    Server.ServeText("/once.mp3", TestAudioLoop(), "audio/mpeg");
+    TMediaPlayer player;
+    player.SetFileName(Server.URL("/once.mp3"));
+    ASSERT_EQ(player.State(), TMediaState::Stopped);
+    player.Play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.State() != TMediaState::Playing; }, 2000));
+    EXPECT_EQ(player.State(), TMediaState::Stopped);
+}
+
+TEST_F(MediaPlayerTest, NewAddressDiscardsTheOpenStream)
+{
+    TMediaPlayer player;
+    OpenAndPlay(player, Server.URL("/stream"));
+    ASSERT_EQ(Server.OpenAudioStreams(), 1);
+
+    player.SetFileName(Server.URL("/missing.mp3"));
+    EXPECT_EQ(player.State(), TMediaState::Unavailable);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Server.OpenAudioStreams() == 0; }, 3000))
+        << "the old stream is no longer downloading";
+
+    OpenAndPlay(player, Server.URL("/stream"));
+    EXPECT_TRUE(KeepsPlaying(player, 1000));
+}
+
+TEST_F(MediaPlayerTest, StopDuringAnOpenCancelsIt)
+{
+    Server.ServeDelayed("/silent", "", 60000);
+    TMediaPlayer player;
+    TBackgroundOpen open(player, Server.URL("/silent"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Server.CountRequests("/silent") == 1; }, 5000));
+
+    player.Stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.Done(); }, 3000)) << "the open gives up at once";
+    EXPECT_EQ(player.State(), TMediaState::Unavailable) << "nothing was opened";
+    player.Play();
+    EXPECT_EQ(player.State(), TMediaState::Unavailable);
+}
+
+TEST_F(MediaPlayerTest, DestroyingThePlayerNeverWaitsForTheNetwork)
+{
+    Server.ServeDelayed("/silent", "", 60000);
+    struct TRow {
+        const char* Name;
+        std::string Path;
+        bool PlayFirst;
+    };
+    const std::vector<TRow> rows = {
+        {"while an open waits for a silent server", "/silent", false},
+        {"while an open loads the stream", "/stream", false},
+        {"while playing", "/stream", true},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const int requestsBefore = Server.CountRequests(row.Path);
+        auto player = std::make_unique<TMediaPlayer>();
+        std::unique_ptr<TBackgroundOpen> open;
+        if (row.PlayFirst) {
+            OpenAndPlay(*player, Server.URL(row.Path));
+        } else {
+            open = std::make_unique<TBackgroundOpen>(*player, Server.URL(row.Path));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return Server.CountRequests(row.Path) > requestsBefore || open->Done(); }, 5000));
+        }
+        QElapsedTimer timer;
+        timer.start();
+        player.reset();   // waits for the open under way, which gives up
+        EXPECT_LT(timer.elapsed(), 3000);
+        if (open) {
+            EXPECT_TRUE(open->Done()) << "the open returned before the player went";
+            open->Join();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Server.OpenAudioStreams() == 0; }, 3000));
+    }
+}
+
+}   // namespace
