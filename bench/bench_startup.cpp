@@ -1,0 +1,137 @@
+// Start-up against the demo station: the time from starting the player's
+// process to the end of LoadStationConfig, the peak memory at that point, and
+// the time from PlayButtonClick to "Playing" on the demo stream.
+//
+//   bench_startup [runs]
+//
+// The parent starts the demo station on a free port, then starts itself once
+// per run as a child that builds the main window (offscreen, null audio),
+// loads the configuration and reports. The parent's clock runs from just
+// before it starts the child, so loading the program and its libraries counts.
+#include "ui/main/Unit1.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QDir>
+#include <QThread>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+long PeakResidentKB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+int RunChild(int argc, char** argv, const QString& StationURL)
+{
+    qputenv("TOLVANE_STATION_URL", StationURL.toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("TOLVANE_AUDIO_OUTPUT", "null");
+    InitHTTPGlobal();
+    QApplication application(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    TForm1 form;
+    form.StartupTimer->SetEnabled(false);
+    form.show();
+    form.LoadStationConfig();
+    // The parent reads the time at this line.
+    std::printf("config-loaded stream=%d peak-kb=%ld\n", form.StreamURL.isEmpty() ? 0 : 1, PeakResidentKB());
+    std::fflush(stdout);
+
+    QElapsedTimer clock;
+    clock.start();
+    form.PlayButtonClick(nullptr);
+    bool playing = false;
+    while (!playing && clock.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        playing = form.PlayerStatus->Text() == QLatin1String("Playing");
+        if (!playing)
+            QThread::msleep(1);
+    }
+    std::printf("play-ms=%lld playing=%d peak-kb=%ld\n", playing ? clock.elapsed() : -1LL, playing ? 1 : 0,
+                PeakResidentKB());
+    std::fflush(stdout);
+    return 0;
+}
+
+double Median(std::vector<double> Values)
+{
+    std::sort(Values.begin(), Values.end());
+    return Values.empty() ? 0 : Values[Values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 3 && QLatin1String(argv[1]) == QLatin1String("--child"))
+        return RunChild(argc, argv, QString::fromLocal8Bit(argv[2]));
+
+    const int runs = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 5;
+    QCoreApplication application(argc, argv);
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString station = QFileInfo(self).dir().filePath(QStringLiteral("../demo/demo-station"));
+
+    QProcess server;
+    server.start(station, {QStringLiteral("--port"), QStringLiteral("0")});
+    if (!server.waitForReadyRead(10000)) {
+        std::fprintf(stderr, "the demo station did not start (%s)\n", qPrintable(station));
+        return 1;
+    }
+    const QString url =
+        QRegularExpression(QStringLiteral("http://\\S+/")).match(QString::fromUtf8(server.readLine())).captured();
+
+    std::vector<double> loadMs, playMs, peakMB;
+    for (int run = 0; run < runs; ++run) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QElapsedTimer clock;
+        clock.start();
+        child.start(self, {QStringLiteral("--child"), url});
+        while (child.waitForReadyRead(30000)) {
+            while (child.canReadLine()) {
+                const QString line = QString::fromUtf8(child.readLine());
+                const auto field = [&](const char* name) {
+                    return QRegularExpression(QLatin1String(name) + QStringLiteral("=(-?\\d+)"))
+                        .match(line).captured(1).toDouble();
+                };
+                if (line.startsWith(QLatin1String("config-loaded"))) {
+                    loadMs.push_back(double(clock.elapsed()));
+                    peakMB.push_back(field("peak-kb") / 1024.0);
+                } else if (line.startsWith(QLatin1String("play-ms"))) {
+                    playMs.push_back(field("play-ms"));
+                }
+            }
+            if (child.state() == QProcess::NotRunning)
+                break;
+        }
+        child.waitForFinished(30000);
+    }
+    server.terminate();
+    server.waitForFinished(5000);
+
+    std::printf("runs: %d against %s\n", runs, qPrintable(url));
+    std::printf("process start to end of LoadStationConfig: median %.0f ms (min %.0f, max %.0f)\n",
+                Median(loadMs), loadMs.empty() ? 0 : *std::min_element(loadMs.begin(), loadMs.end()),
+                loadMs.empty() ? 0 : *std::max_element(loadMs.begin(), loadMs.end()));
+    std::printf("peak resident memory at that point: median %.1f MB\n", Median(peakMB));
+    std::printf("PlayButtonClick to \"Playing\": median %.0f ms\n", Median(playMs));
+    return 0;
+}
