@@ -1,0 +1,126 @@
+// The configuration entries that become tiles without another download: the
+// On Now tile (photo), advert tiles, web link tiles (HTML) and information
+// pages written in the configuration (INFO). Run by the configuration walk on
+// the UI thread; an entry that cannot be applied ends the walk with its error.
+#include "ui/main/Unit1.h"
+
+#include "core/app_error.h"
+#include "core/html_encoding.h"
+#include "core/number_text.h"
+#include "core/text_rules.h"
+#include "ui/toolkit/memo.h"
+
+#include <algorithm>
+
+namespace {
+
+QString ChildText(const TXMLNode& Entry, const char* Name)
+{
+    return Entry.ChildNode(QLatin1String(Name)).Text();
+}
+
+// Larger sizes only make the text engine work for nothing.
+constexpr qint32 LargestInfoFontSize = 1000;
+
+}  // namespace
+
+void TForm1::AddPhotoEntry(const TXMLNode& Entry)
+{
+    const QString icon = ChildText(Entry, "icon");
+    const QString title = ChildText(Entry, "title");
+    // The now-playing picture goes into the latest On Now tile's picture.
+    OnNowTileBitmap = AddMenuTile(OnNowPage, title, icon, QString());
+}
+
+void TForm1::AddAdvertEntry(const TXMLNode& Entry)
+{
+    const QString image = ChildText(Entry, "image");
+    if (!image.isEmpty()) {
+        AddMenuTile(nullptr, QString(), image, ChildText(Entry, "link"));
+        return;
+    }
+    // A random advert picture, picked once; the entry's link is not read.
+    if (AdvertImages.Count() == 0)
+        throw EAppError(QStringLiteral(
+            "An advert entry without an image needs the advert pictures of the configuration, and it lists none."));
+    const int pick = int(Random.bounded(quint32(AdvertImages.Count())));
+    AddMenuTile(nullptr, QString(), AdvertImages.Strings(pick), QString());
+}
+
+void TForm1::AddHTMLEntry(const TXMLNode& Entry)
+{
+    const bool external = IsFlagOn(ChildText(Entry, "external"));
+    const QString icon = ChildText(Entry, "icon");
+    const QString source = ChildText(Entry, "source");
+    const QString title = ChildText(Entry, "title");
+    AddMenuTile(external ? nullptr : HTMLPage, title, icon, source);
+}
+
+void TForm1::AddInfoEntry(const TXMLNode& Entry)
+{
+    auto* page = new TLayout(Layout3);
+    page->SetAlign(TAlignLayout::Client);
+    page->SetVisible(false);
+    page->SetHitTest(true);
+    page->SetGestureManager(GestureManager1);
+    page->SetStandardGestures(GestureBit(TStandardGesture::sgiRight));
+    page->OnGesture = [this](QObject* Sender, const TGestureEventInfo& EventInfo, bool& Handled) {
+        Layout3Gesture(Sender, EventInfo, Handled);
+    };
+
+    auto* heading = new TText(page);
+    heading->SetAlign(TAlignLayout::Top);
+    heading->ChangeTextSettings([](TTextSettings& s) {
+        s.HorzAlign = TTextAlign::Center;
+        s.FontSize = 40;
+        s.WordWrap = false;
+        s.FontColor = 0xFF002A46;
+    });
+    heading->SetHitTest(false);
+    heading->SetText(ChildText(Entry, "title"));
+    heading->SetHeight(heading->TextHeight());
+
+    auto* body = new TMemo(page);
+    body->SetAlign(TAlignLayout::Client);
+    body->SetWordWrap(true);
+    body->SetReadOnly(true);
+    body->SetGestureManager(GestureManager1);
+    body->SetStandardGestures(GestureBit(TStandardGesture::sgiRight));
+    body->OnGesture = [this](QObject* Sender, const TGestureEventInfo& EventInfo, bool& Handled) {
+        Layout3Gesture(Sender, EventInfo, Handled);
+    };
+    body->SetHitTest(true);
+    body->SetMargins({10, 0, 10, 0});
+    body->SetFontSize(16);
+
+    // A later Size or Colour replaces an earlier one, and applies to every paragraph.
+    const int childCount = Entry.ChildCount();
+    for (int i = 0; i < childCount; ++i) {
+        const TXMLNode child = Entry.Child(i);
+        const QString name = child.NodeName();
+        if (SameEntryName(name, QStringLiteral("Text"))) {
+            // The parser resolved the document's own references; the text may carry HTML ones besides.
+            body->AddLine(DoubleAmpersands(THTMLEncoding::Decode(child.Text())));
+        } else if (SameEntryName(name, QStringLiteral("Size"))) {
+            const QString text = child.Text();
+            const std::optional<qint32> size = DecimalWholeNumber(text);
+            if (!size)
+                throw EAppError(QStringLiteral("The Size of the information page \"%1\" is not a whole number: \"%2\".")
+                                    .arg(ChildText(Entry, "title"), text));
+            body->SetFontSize(std::clamp<qint32>(*size, 1, LargestInfoFontSize));
+        } else if (SameEntryName(name, QStringLiteral("Colour"))) {
+            const QString text = child.Text();
+            const std::optional<quint32> colour = HexadecimalColour(text);
+            if (!colour)
+                throw EAppError(
+                    QStringLiteral("The Colour of the information page \"%1\" is not a hexadecimal colour: \"%2\".")
+                        .arg(ChildText(Entry, "title"), text));
+            body->SetFontColor(*colour);
+        }
+    }
+    body->SetShowScrollBars(true);
+
+    const QString icon = ChildText(Entry, "icon");
+    const QString title = ChildText(Entry, "title");
+    AddMenuTile(page, title, icon, QString());
+}

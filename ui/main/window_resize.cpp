@@ -1,0 +1,25 @@
+// The sizes the window's alignment cannot give by itself, recomputed at every
+// size change and once more when loading ends. On the UI thread.
+#include "ui/main/Unit1.h"
+
+#include "core/window_size_rules.h"
+
+void TForm1::FormResize(QObject*)
+{
+    Layout1->SetHeight(HeaderHeight(int(ClientHeight())));
+    Layout3->SetHeight(PageAreaHeight(ClientHeight(), Layout1->Height(), Layout2->Height(), Layout4->Height(),
+                                      MinimumPageHeight));
+
+    // A square 20 smaller than the shorter side of its page (a side below 0 is 0).
+    const qreal side = OnNowImageSide(OnNowPage->Width(), OnNowPage->Height());
+    OnNowImage->SetSize(side, side);
+
+    // The grid ends at the foot of its last row.
+    const QList<TControl*> tiles = MenuPage->Controls();
+    if (!tiles.isEmpty())
+        MenuPage->SetHeight(tiles.last()->Position().y() + tiles.last()->Height());
+
+    // Halves and quarters of the outer width, frame included.
+    LoadProgress->SetWidth(OuterWidth() / 2);
+    LoadProgress->SetPositionX(OuterWidth() / 4);
+}
