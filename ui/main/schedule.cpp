@@ -1,0 +1,121 @@
+// The programme schedule: its document fetched when the configuration names
+// it, one tab per day with today's selected, and swipes between the days.
+// All on the UI thread; the fetch blocks it for at most the client's time-outs.
+#include "ui/main/Unit1.h"
+
+#include "core/html_encoding.h"
+#include "core/schedule_rules.h"
+#include "core/text_rules.h"
+#include "ui/toolkit/tab_transition.h"
+
+namespace {
+
+constexpr TAlphaColor DayHeadingColor = 0xFF002A46;
+constexpr unsigned DaySwipes = GestureBit(TStandardGesture::sgiLeft) | GestureBit(TStandardGesture::sgiRight);
+
+bool IsElementNamed(const TXMLNode& Node, const QString& Name)
+{
+    return Node.IsElement() && SameEntryName(Node.NodeName(), Name);
+}
+
+}  // namespace
+
+void TForm1::LoadSchedule(const TXMLNode& Entry)
+{
+    ScheduleURL = StationBaseURL + Entry.ChildNode(QStringLiteral("source")).Text();
+    ScheduleImagesURL = StationBaseURL + Entry.ChildNode(QStringLiteral("images")).Text();
+
+    try {
+        // The status code is not examined: an error page that parses is read like a schedule.
+        const TNetHTTPRequest::TResponse response = NetHTTPRequest1.Get(ScheduleURL);
+        SCXMLData.SetXML(response.ContentAsString);
+        SCXMLData.SetActive(true);
+    } catch (const std::exception&) {
+        // Without a schedule the page opens on no tabs; nothing is said.
+        SCXMLData.SetActive(false);
+    }
+
+    if (SCXMLData.Active() && !SCXMLData.IsEmpty()) {
+        // From here on a day or show that cannot be read ends the walk with its error.
+        const TXMLNode root = SCXMLData.DocumentElement();
+        const int count = root.ChildCount();
+        for (int i = 0; i < count; ++i) {
+            const TXMLNode child = root.Child(i);
+            if (IsElementNamed(child, QStringLiteral("Day")))
+                AddScheduleDay(child);
+        }
+    }
+
+    // The days are listed from Sunday. With fewer days than today's position no tab shows.
+    ScheduleDays->SetTabIndex(ScheduleTabIndex(ScheduleToday()));
+
+    const QString title = Entry.ChildNode(QStringLiteral("title")).Text();
+    const QString icon = Entry.ChildNode(QStringLiteral("icon")).Text();
+    AddMenuTile(SchedulePage, title, icon, QString());
+}
+
+void TForm1::AddScheduleDay(const TXMLNode& Day)
+{
+    auto* tab = new TTabItem(ScheduleDays);
+    tab->SetGestureManager(GestureManager1);
+    tab->SetStandardGestures(DaySwipes);
+    tab->OnGesture = [this](QObject* Sender, const TGestureEventInfo& EventInfo, bool& Handled) {
+        ScheduleGesture(Sender, EventInfo, Handled);
+    };
+
+    // The shows get the name as decoded; the tab and its heading show it as written.
+    const QString dayName = THTMLEncoding::Decode(Day.ChildNode(QStringLiteral("name")).Text());
+    const QString shownName = DoubleAmpersands(dayName);
+
+    auto* heading = new TText(tab);
+    heading->SetText(shownName);
+    heading->SetAlign(TAlignLayout::Top);
+    heading->ChangeTextSettings([](TTextSettings& Settings) {
+        Settings.FontSize = 20;
+        Settings.FontColor = DayHeadingColor;
+        Settings.HorzAlign = TTextAlign::Center;
+        Settings.WordWrap = false;
+    });
+    heading->SetHitTest(true);
+
+    // Filling the tab before the shows go in, so they are laid out once at their width.
+    auto* column = new TScrollBox(tab);
+    column->SetShowScrollBars(false);
+    column->SetGestureManager(GestureManager1);
+    column->SetStandardGestures(DaySwipes);
+    column->OnGesture = [this](QObject* Sender, const TGestureEventInfo& EventInfo, bool& Handled) {
+        ScheduleGesture(Sender, EventInfo, Handled);
+    };
+    column->SetHitTest(true);
+    column->SetAlign(TAlignLayout::Client);
+
+    const int count = Day.ChildCount();
+    for (int j = 0; j < count; ++j) {
+        const TXMLNode child = Day.Child(j);
+        if (IsElementNamed(child, QStringLiteral("show")))
+            AddScheduleShow(column, child, dayName);
+    }
+
+    tab->SetText(shownName);
+}
+
+void TForm1::ScheduleGesture(QObject*, const TGestureEventInfo& EventInfo, bool& Handled)
+{
+    switch (EventInfo.GestureID) {
+    case TStandardGesture::sgiLeft:
+        NextTab(*ScheduleDays, TTabTransition::Slide, TTabTransitionDirection::Normal);
+        Handled = true;
+        break;
+    case TStandardGesture::sgiRight:
+        // Back past the first day is back to the menu.
+        if (ScheduleDays->TabIndex() != 0)
+            PreviousTab(*ScheduleDays, TTabTransition::Slide, TTabTransitionDirection::Normal);
+        else
+            MenuButtonClick(nullptr);
+        Handled = true;
+        break;
+    default:
+        Handled = false;
+        break;
+    }
+}

@@ -1,0 +1,119 @@
+#include "ui/update/Unit2.h"
+
+#include "ui/toolkit/error_report.h"
+
+#include <QHideEvent>
+#include <QPlainTextEdit>
+#include <QShowEvent>
+#include <QTimer>
+
+bool CloseButtonPressed = false;
+
+namespace {
+
+constexpr TAlphaColor DarkGray = 0xFFA9A9A9;
+
+template <typename TControlClass>
+TControlClass* CreateNamed(QWidget* Parent, const char* Name)
+{
+    auto* control = new TControlClass(Parent);
+    control->setObjectName(QLatin1String(Name));
+    return control;
+}
+
+}  // namespace
+
+TUpdateForm::TUpdateForm(QWidget* AOwner) : TForm(AOwner)
+{
+    // A window of its own (not a control inside the owner), without a frame,
+    // kept above its owner and freed with it.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setObjectName(QStringLiteral("UpdateForm"));
+    CreateDesign();
+    BindEvents();
+}
+
+void TUpdateForm::CreateDesign()
+{
+    SetCaption(QStringLiteral("Form2"));
+    SetClientSize(384, 592);
+    SetFillColor(DarkGray);
+
+    Label1 = CreateNamed<TLabel>(this, "Label1");
+    Label1->SetStyledSettings(ssFamily | ssStyle | ssOther);
+    Label1->ChangeTextSettings([](TTextSettings& Settings) {
+        Settings.FontSize = 30;
+        Settings.FontColor = TAlphaColors::White;
+        Settings.HorzAlign = TTextAlign::Center;
+        Settings.WordWrap = false;
+    });
+    Label1->SetText(QStringLiteral("Update Available"));
+    Label1->SetHeight(49);
+    Label1->SetAlign(TAlignLayout::Top);
+
+    UpdateMsg = CreateNamed<TMemo>(this, "UpdateMsg");
+    UpdateMsg->SetMargins({10, 0, 10, 0});
+    UpdateMsg->SetWordWrap(true);
+    // Only read: the listener can neither type into it nor select from it.
+    UpdateMsg->SetHitTest(false);
+    UpdateMsg->Editor()->setAttribute(Qt::WA_TransparentForMouseEvents);
+    UpdateMsg->Editor()->setFocusPolicy(Qt::NoFocus);
+    UpdateMsg->SetAlign(TAlignLayout::Client);
+
+    UpdateOKButton = CreateNamed<TButton>(this, "UpdateOKButton");
+    UpdateOKButton->SetText(QStringLiteral("Close"));
+    UpdateOKButton->SetHeight(39);
+    UpdateOKButton->SetMargins({100, 0, 100, 0});
+    UpdateOKButton->SetAlign(TAlignLayout::Bottom);
+}
+
+void TUpdateForm::BindEvents()
+{
+    OnShow = [this](QObject* Sender) { FormShow(Sender); };
+    OnHide = [this](QObject* Sender) { FormHide(Sender); };
+    UpdateOKButton->OnClick = [this](QObject* Sender) { UpdateOKButtonClick(Sender); };
+    // The desktop's close command is refused until Close was pressed, so the
+    // notice does not even flicker; a hide from elsewhere is undone by FormHide.
+    OnClose = [](QObject*, TCloseAction& Action) {
+        if (!CloseButtonPressed)
+            Action = TCloseAction::caNone;
+    };
+}
+
+void TUpdateForm::showEvent(QShowEvent* Event)
+{
+    TForm::showEvent(Event);
+    // The desktop's own restore of a minimised window is not a new showing.
+    if (!Event->spontaneous() && OnShow)
+        RunGuarded([this] { OnShow(this); });
+}
+
+void TUpdateForm::hideEvent(QHideEvent* Event)
+{
+    TForm::hideEvent(Event);
+    if (!Event->spontaneous() && OnHide)
+        RunGuarded([this] { OnHide(this); });
+}
+
+void TUpdateForm::FormShow(QObject*)
+{
+    CloseButtonPressed = false;
+}
+
+void TUpdateForm::UpdateOKButtonClick(QObject*)
+{
+    CloseButtonPressed = true;
+    // Closing this window hides it; its owner frees it at the end.
+    close();
+}
+
+void TUpdateForm::FormHide(QObject*)
+{
+    if (CloseButtonPressed)
+        return;
+    // Shown again as soon as the hide has finished: Qt is still hiding the window while it reports it.
+    QTimer::singleShot(0, this, [this] {
+        if (!CloseButtonPressed)
+            show();
+    });
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+// The update notice: a small borderless window over the main window that lists
+// the station's message about a newer build. Only its Close button dismisses
+// it; any other way of closing or hiding it brings it straight back.
+// UI thread only.
+
+#include "ui/toolkit/buttons.h"
+#include "ui/toolkit/form.h"
+#include "ui/toolkit/memo.h"
+#include "ui/toolkit/text_controls.h"
+
+#include <functional>
+
+class TUpdateForm : public TForm {
+    Q_OBJECT
+public:
+    // A window of its own, freed with its owner.
+    explicit TUpdateForm(QWidget* AOwner);
+
+    TLabel* Label1;
+    TMemo* UpdateMsg;
+    TButton* UpdateOKButton;
+
+    // Run, through the error guard, when the window is shown or hidden.
+    std::function<void(QObject* Sender)> OnShow;
+    std::function<void(QObject* Sender)> OnHide;
+
+    void FormShow(QObject* Sender);
+    void FormHide(QObject* Sender);
+    void UpdateOKButtonClick(QObject* Sender);
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    void hideEvent(QHideEvent* Event) override;
+
+private:
+    void CreateDesign();
+    void BindEvents();
+};
+
+// Set by the Close button, cleared each time the notice is shown.
+extern bool CloseButtonPressed;
