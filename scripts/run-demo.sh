@@ -61,5 +61,11 @@ fi
 echo "Demo station: $station_url"
 
 status=0
+# The in-app web page's engine refuses to start as root with its sandbox on.
+# Only this demo run turns the sandbox off, and only when run as root; the
+# player itself never does.
+if [ "$(id -u)" -eq 0 ]; then
+  export QTWEBENGINE_DISABLE_SANDBOX=1
+fi
 TOLVANE_STATION_URL="$station_url" "$player" || status=$?
 exit "$status"

@@ -102,7 +102,6 @@ TEST_F(FormTest, DesignTextsPicturesAndTimers)
     EXPECT_EQ(Form->MenuPage->ItemWidth(), 120);
     EXPECT_EQ(Form->ScheduleDays->TabCount(), 0);
     EXPECT_EQ(Form->MenuPage->Controls().size(), 0);
-    EXPECT_FALSE(Form->Panel1->isEnabled());
 
     // MetaData takes family and size from the style, so its stored 20 does not show.
     EXPECT_EQ(Form->MetaData->TextSettings().FontSize, 20);

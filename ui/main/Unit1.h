@@ -4,11 +4,20 @@
 // handlers bound to them, and the state the window's code shares.
 // Everything here runs on the UI thread.
 
+#include <QDate>
 #include <QRandomGenerator>
+
+#include <functional>
 
 #include "core/string_list.h"
 #include "core/xml_document.h"
 #include "platform/http/net_http_client.h"
+#include "platform/media/media_player.h"
+#include "platform/net_state/NetworkState.h"
+#include "platform/notifications/notification_center.h"
+#include "platform/phone/phone_dialer.h"
+#include "ui/toolkit/application_events.h"
+#include "ui/toolkit/background_threads.h"
 #include "ui/toolkit/bitmap.h"
 #include "ui/toolkit/buttons.h"
 #include "ui/toolkit/float_animation.h"
@@ -94,10 +103,12 @@ public:
     TXMLDocument XMLMetaData;
     TNetHTTPClient NetHTTPClient1;
     TNetHTTPRequest NetHTTPRequest1{NetHTTPClient1};
+    std::unique_ptr<TMediaPlayer> MediaPlayer1;
 
     // ---- State shared by the window's code ----
     // The station's web server; the configuration and update documents lie below it.
     QString StationBaseURL;
+    std::unique_ptr<TNetworkState> NetState;
     bool InBackground = false;
     float MinimumPageHeight = 200.0f;
     TBitmap* OnNowTileBitmap = nullptr;
@@ -128,16 +139,67 @@ public:
     void LoadStationConfig();
 
     // ---- Playback and the watchdog ----
+    void PlayButtonClick(QObject* Sender);
+    void StopButtonClick(QObject* Sender);
+    void RestartTimerTimer(QObject* Sender);
+    // The outcome of a start, run on the UI thread while the start-up thread waits.
+    void StreamPlayingStep();
+    void StreamFailedStep();
+    // Cancels a start under way and waits for its thread; no start can follow.
+    void CancelStreamStart();
+    // The start-up threads; the window waits for them before it goes.
+    TBackgroundThreads StartupThreads;
 
     // ---- Menu tiles, navigation, keys and resizing ----
+    // Builds one tile at the end of the menu and returns its picture's bitmap,
+    // queued for the image loader. Page and Link choose what a tap does.
+    TBitmap* AddMenuTile(TLayout* Page, const QString& Title, const QString& IconName, const QString& Link);
+    void MenuPageTap(QObject* Sender, const QPointF& Point);
+    void MenuPageClick(QObject* Sender);
+    void MenuButtonClick(QObject* Sender);
+    void LogoImageClick(QObject* Sender);
+    void Layout3Gesture(QObject* Sender, const TGestureEventInfo& EventInfo, bool& Handled);
+    void FormKeyUp(QObject* Sender, quint16& Key, QChar& KeyChar, TShiftState Shift);
+    void ScrollBox1Click(QObject* Sender);
+    void FormResize(QObject* Sender);
 
     // ---- Pages, links and contacts from the configuration ----
+    void EmailAddressClick(QObject* Sender);
+    void PhoneNumberClick(QObject* Sender);
+    void LoadFacebook(QObject* Sender);
+    void LoadTwitter(QObject* Sender);
+    void LoadInstagram(QObject* Sender);
 
     // ---- Schedule ----
+    // The schedule step of the configuration walk, for a schedule entry whose flag is on.
+    void LoadSchedule(const TXMLNode& Entry);
+    // One show block at the foot of a day column. Show is the show element;
+    // its child elements are the block's fields.
+    void AddScheduleShow(TScrollBox* Column, const TXMLNode& Show, const QString& DayName);
+    void ScheduleGesture(QObject* Sender, const TGestureEventInfo& EventInfo, bool& Handled);
+    void ShowBlockResize(QObject* Sender);
+    // The local date whose weekday selects the day first shown; tests fix it.
+    std::function<QDate()> ScheduleToday = &QDate::currentDate;
 
     // ---- Update check ----
+    void CheckForUpdate();
 
     // ---- Now playing, images, background and notifications ----
+    // Polls the now-playing document (also called directly, with no sender).
+    void MetaDataTimerTimer(QObject* Sender);
+    // Fetches the picture of the now-playing line for the On Now page and tile.
+    void ImageTimerTimer(QObject* Sender);
+    // Starts the image loader thread over ImageLoadQueue and returns at once.
+    void ProcessImageList();
+    bool HandleAppEvent(TApplicationEvent AAppEvent, QObject* AContext);
+    void CallStateChanged(const QString& ACallID, TCallState ACallState);
+    void PresentNowPlayingNotification();
+    void NotificationCenter1ReceiveLocalNotification(QObject* Sender, const TNotification& ANotification);
+    TNotificationCenter NotificationCenter1;
+    // The image loader threads, one per run; the window waits for them before it goes.
+    TBackgroundThreads ImageLoaderThreads;
+    // Reports the window minimised or hidden as the application in the background.
+    std::unique_ptr<TApplicationEventService> ApplicationEventService;
 
 private:
     void CreateDesign();
@@ -149,6 +211,18 @@ private:
     void BindEvents();
     void ApplyStationEntry(const TXMLNode& Entry, int Position);
     static bool EntryIsVisible(const TXMLNode& Entry);
+    // Pages, links and contacts: the configuration entries that become tiles and pages.
+    void AddPhotoEntry(const TXMLNode& Entry);
+    void AddAdvertEntry(const TXMLNode& Entry);
+    void AddHTMLEntry(const TXMLNode& Entry);
+    void AddInfoEntry(const TXMLNode& Entry);
+    void ApplyContactsEntry(const TXMLNode& Entry);
+    // Menu tiles: the slide-in of a page a tile opens.
+    void AddPageSlideIn(TLayout* Page, qreal FromX);
+    // Schedule: one day tab with its heading and column of shows.
+    void AddScheduleDay(const TXMLNode& Day);
+    // Background and phone calls: the phone's dialer, where the platform has one.
+    std::shared_ptr<IFMXPhoneDialerService> PhoneDialerService;
 };
 
 // The one main window of the application, for the code that reads its size.

@@ -82,6 +82,8 @@ void TForm1::CreateNonVisualComponents()
     MetaDataTimer->SetEnabled(false);
     MetaDataTimer->SetInterval(20000);
 
+    MediaPlayer1 = std::make_unique<TMediaPlayer>();
+
     StyleBook1 = new TStyleBook(this);
     StyleBook1->setObjectName(QStringLiteral("StyleBook1"));
 
@@ -253,7 +255,8 @@ void TForm1::CreatePageArea(TScrollBox* Parent)
     Panel1 = Create<TPanel>(HTMLPage, "Panel1");
     Panel1->SetSize(360, 247);
     Panel1->SetAlign(TAlignLayout::Client);
-    Panel1->setEnabled(false);
+    // The design disables the panel, but a disabled Qt widget takes its
+    // children with it and the web page could not be scrolled or followed.
     RecogniseRightSwipe(Panel1, GestureManager1);
 
     WebBrowser1 = Create<TWebBrowser>(Panel1, "WebBrowser1");

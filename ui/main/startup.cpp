@@ -17,7 +17,17 @@ TForm1::TForm1(QWidget* AOwner) : TForm(AOwner), StationBaseURL(StationBaseURLSe
     if (!Form1)
         Form1 = this;
 
-    // This desktop build has neither an application-event nor a phone dialer service yet.
+    // The desktop reports minimising and restoring the window; it has no phone.
+    ApplicationEventService = PlatformApplicationEventService(this);
+    if (ApplicationEventService)
+        ApplicationEventService->SetApplicationEventHandler(
+            [this](TApplicationEvent AAppEvent, QObject* AContext) { return HandleAppEvent(AAppEvent, AContext); });
+    PhoneDialerService = PlatformPhoneDialerService();
+    if (PhoneDialerService)
+        PhoneDialerService->OnCallStateChanged = [this](const QString& ACallID, TCallState ACallState) {
+            CallStateChanged(ACallID, ACallState);
+        };
+    NetState = std::make_unique<TNetworkState>();
     InBackground = false;
     Random.seed(quint32(QDateTime::currentMSecsSinceEpoch()));
     MinimumPageHeight = 200.0f;
@@ -36,6 +46,10 @@ TForm1::TForm1(QWidget* AOwner) : TForm(AOwner), StationBaseURL(StationBaseURLSe
 
 TForm1::~TForm1()
 {
+    // No life-cycle event for a window being taken apart, and no loader step for it.
+    ApplicationEventService.reset();
+    ImageLoaderThreads.CancelAndJoin();
+    CancelStreamStart();
     if (Form1 == this)
         Form1 = nullptr;
 }
@@ -73,8 +87,24 @@ void TForm1::ReloadStation()
     // No configuration, or one without a stream: the loading screen stays.
     if (StreamURL.isEmpty())
         return;
+    LoadProgress->SetValue(15);
+    CheckForUpdate();
+    LoadProgress->SetValue(20);
+    PlayButtonClick(nullptr);
+    // The pictures load in the background; the loader's last step ends "Loading...".
+    ProcessImageList();
 }
 
 void TForm1::FormClose(QObject*, TCloseAction&)
 {
+    if (MediaPlayer1->State() == TMediaState::Playing)
+        MediaPlayer1->Stop();
+    // The watchdog would otherwise take the stop for a lost stream and start it again.
+    RestartTimer->SetEnabled(false);
+    // A start still under way must not report to a closing window.
+    CancelStreamStart();
+    // Nor the image loader: its last step would poll the feed for a closed window.
+    ImageLoaderThreads.CancelAndJoin();
+    NetState.reset();
+    NotificationCenter1.CancelAll();
 }

@@ -67,23 +67,29 @@ void TForm1::ApplyStationEntry(const TXMLNode& Entry, int Position)
     // Compared in this order; at most one type matches.
     if (SameEntryName(name, QStringLiteral("photo"))) {
         if (EntryIsVisible(Entry)) {
+            AddPhotoEntry(Entry);
         }
     } else if (SameEntryName(name, QStringLiteral("advert"))) {
         if (EntryIsVisible(Entry)) {
+            AddAdvertEntry(Entry);
         }
     } else if (SameEntryName(name, QStringLiteral("contacts"))) {
         if (EntryIsVisible(Entry)) {
+            ApplyContactsEntry(Entry);
         }
     } else if (SameEntryName(name, QStringLiteral("schedule"))) {
         // The day tabs move to the top as soon as a schedule entry is met, shown or not.
         ScheduleDays->SetTabPosition(TTabPosition::Top);
         if (EntryIsVisible(Entry)) {
+            LoadSchedule(Entry);
         }
     } else if (SameEntryName(name, QStringLiteral("HTML"))) {
         if (EntryIsVisible(Entry)) {
+            AddHTMLEntry(Entry);
         }
     } else if (SameEntryName(name, QStringLiteral("INFO"))) {
         if (EntryIsVisible(Entry)) {
+            AddInfoEntry(Entry);
         }
     }
     [[maybe_unused]] const int position = Position;

@@ -45,29 +45,39 @@ void TAlignEngine::AlignControls(TControl& Parent, const QRectF& Area, bool Stac
     const QList<TControl*> controls = Parent.Controls();
     QRectF rest = Area;
 
+    // A scaled control takes its drawn size (its size times its scale) from
+    // the area, so it is given the area's length divided by its scale.
     auto placeTop = [&](TControl* c) {
         const TBounds& m = c->Margins();
+        const QPointF s = c->Scale();
         Place(c, QRectF(rest.left() + m.Left, rest.top() + m.Top,
-                        rest.width() - m.Left - m.Right, c->Height()));
-        rest.setTop(rest.top() + m.Top + c->Height() + m.Bottom);
+                        (rest.width() - m.Left - m.Right) / s.x(), c->Height()));
+        rest.setTop(rest.top() + m.Top + c->Height() * s.y() + m.Bottom);
     };
     auto placeBottom = [&](TControl* c) {
         const TBounds& m = c->Margins();
-        Place(c, QRectF(rest.left() + m.Left, rest.bottom() - m.Bottom - c->Height(),
-                        rest.width() - m.Left - m.Right, c->Height()));
-        rest.setBottom(rest.bottom() - m.Top - c->Height() - m.Bottom);
+        const QPointF s = c->Scale();
+        Place(c, QRectF(rest.left() + m.Left, rest.bottom() - m.Bottom - c->Height() * s.y(),
+                        (rest.width() - m.Left - m.Right) / s.x(), c->Height()));
+        rest.setBottom(rest.bottom() - m.Top - c->Height() * s.y() - m.Bottom);
     };
     auto placeLeft = [&](TControl* c) {
         const TBounds& m = c->Margins();
+        const QPointF s = c->Scale();
         Place(c, QRectF(rest.left() + m.Left, rest.top() + m.Top, c->Width(),
-                        rest.height() - m.Top - m.Bottom));
-        rest.setLeft(rest.left() + m.Left + c->Width() + m.Right);
+                        (rest.height() - m.Top - m.Bottom) / s.y()));
+        rest.setLeft(rest.left() + m.Left + c->Width() * s.x() + m.Right);
     };
     auto placeRight = [&](TControl* c) {
         const TBounds& m = c->Margins();
-        Place(c, QRectF(rest.right() - m.Right - c->Width(), rest.top() + m.Top, c->Width(),
-                        rest.height() - m.Top - m.Bottom));
-        rest.setRight(rest.right() - m.Left - c->Width() - m.Right);
+        const QPointF s = c->Scale();
+        Place(c, QRectF(rest.right() - m.Right - c->Width() * s.x(), rest.top() + m.Top, c->Width(),
+                        (rest.height() - m.Top - m.Bottom) / s.y()));
+        rest.setRight(rest.right() - m.Left - c->Width() * s.x() - m.Right);
+    };
+    auto fill = [](TControl* c, const QRectF& Area) {
+        const QPointF s = c->Scale();
+        Place(c, QRectF(Area.topLeft(), QSizeF(Area.width() / s.x(), Area.height() / s.y())));
     };
     auto y = [](TControl* c) { return c->Position().y(); };
     auto x = [](TControl* c) { return c->Position().x(); };
@@ -99,15 +109,16 @@ void TAlignEngine::AlignControls(TControl& Parent, const QRectF& Area, bool Stac
     } else {
         for (TControl* c : VisibleWith(controls, TAlignLayout::Client)) {
             const TBounds& m = c->Margins();
-            Place(c, rest.adjusted(m.Left, m.Top, -m.Right, -m.Bottom));
+            fill(c, rest.adjusted(m.Left, m.Top, -m.Right, -m.Bottom));
         }
     }
     for (TControl* c : VisibleWith(controls, TAlignLayout::Contents)) {
         const TBounds& m = c->Margins();
-        Place(c, QRectF(0, 0, Parent.Width(), Parent.Height()).adjusted(m.Left, m.Top, -m.Right, -m.Bottom));
+        fill(c, QRectF(0, 0, Parent.Width(), Parent.Height()).adjusted(m.Left, m.Top, -m.Right, -m.Bottom));
     }
     for (TControl* c : VisibleWith(controls, TAlignLayout::Center)) {
-        Place(c, QRectF(rest.center().x() - c->Width() / 2, rest.center().y() - c->Height() / 2,
+        const QPointF s = c->Scale();
+        Place(c, QRectF(rest.center().x() - c->Width() * s.x() / 2, rest.center().y() - c->Height() * s.y() / 2,
                         c->Width(), c->Height()));
     }
     for (TControl* c : controls) {

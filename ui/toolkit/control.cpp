@@ -2,6 +2,7 @@
 
 #include "ui/toolkit/align_engine.h"
 #include "ui/toolkit/error_report.h"
+#include "ui/toolkit/gesture_recogniser.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -53,14 +54,48 @@ QList<TControl*> TControl::Controls() const
 
 void TControl::ApplyGeometry()
 {
+    // Inside a scaled ancestor the bounds are in its units: the position takes
+    // the ancestors' scale, the size this control's own scale as well.
+    const TControl* parent = ParentControl();
+    const QPointF outer = parent ? parent->AbsoluteScale() : QPointF(1.0, 1.0);
+    const QPointF inner(outer.x() * FScale.x(), outer.y() * FScale.y());
     // Round the edges, not the size, so neighbours never leave a gap between them.
-    const int left = int(std::lround(FBounds.left()));
-    const int top = int(std::lround(FBounds.top()));
-    const int right = int(std::lround(FBounds.right()));
-    const int bottom = int(std::lround(FBounds.bottom()));
+    const qreal x = FBounds.left() * outer.x();
+    const qreal y = FBounds.top() * outer.y();
+    const int left = int(std::lround(x));
+    const int top = int(std::lround(y));
+    const int right = int(std::lround(x + FBounds.width() * inner.x()));
+    const int bottom = int(std::lround(y + FBounds.height() * inner.y()));
     FSettingGeometry = true;
     setGeometry(left, top, std::max(0, right - left), std::max(0, bottom - top));
     FSettingGeometry = false;
+}
+
+void TControl::ApplyGeometryTree()
+{
+    ApplyGeometry();
+    for (TControl* child : Controls())
+        child->ApplyGeometryTree();
+}
+
+QPointF TControl::AbsoluteScale() const
+{
+    QPointF scale = FScale;
+    for (const TControl* parent = ParentControl(); parent; parent = parent->ParentControl())
+        scale = QPointF(scale.x() * parent->FScale.x(), scale.y() * parent->FScale.y());
+    return scale;
+}
+
+void TControl::SetScale(const QPointF& Scale)
+{
+    if (Scale == FScale || Scale.x() <= 0 || Scale.y() <= 0)
+        return;
+    FScale = Scale;
+    ApplyGeometryTree();
+    update();
+    // The siblings make room for the new drawn size.
+    if (FAlign != TAlignLayout::None)
+        RequestParentRealign();
 }
 
 void TControl::SetBoundsRect(const QRectF& Bounds)
@@ -243,9 +278,14 @@ void TControl::resizeEvent(QResizeEvent* Event)
 
 TControl* TControl::RootControl()
 {
+    // A window owned by another (a notice over the main window) is a root of its own.
     TControl* root = this;
-    while (TControl* parent = root->ParentControl())
+    while (!root->isWindow()) {
+        TControl* parent = root->ParentControl();
+        if (!parent)
+            break;
         root = parent;
+    }
     return root;
 }
 
@@ -257,6 +297,8 @@ TControl* TControl::ObjectAtPoint(const QPointF& GlobalPoint)
         return nullptr;
     const QList<TControl*> controls = Controls();
     for (auto child = controls.crbegin(); child != controls.crend(); ++child) {
+        if ((*child)->isWindow())
+            continue;
         if (TControl* hit = (*child)->ObjectAtPoint(GlobalPoint))
             return hit;
     }
@@ -335,7 +377,15 @@ void TControl::PointerReleased(QMouseEvent* Event)
     if (!wasPressed || Event->button() != Qt::LeftButton)
         return;
     const QPointF moved = Event->position() - FPressPosition;
-    if (rect().contains(Event->position().toPoint()) && moved.manhattanLength() <= ClickSlop)
+    // A stroke that was a swipe is not a click as well.
+    if (!rect().contains(Event->position().toPoint()) || moved.manhattanLength() > ClickSlop ||
+        TGestureRecogniser::PressEndedInGesture())
+        return;
+    // Touches reach the controls as mouse events from the touch screen.
+    const QPointingDevice* device = Event->pointingDevice();
+    if (device && device->type() == QInputDevice::DeviceType::TouchScreen)
+        Tap(Event->position());
+    else
         Click();
 }
 
@@ -343,4 +393,12 @@ void TControl::Click()
 {
     if (OnClick)
         RunGuarded([this] { OnClick(this); });
+}
+
+void TControl::Tap(const QPointF& Point)
+{
+    if (OnTap)
+        RunGuarded([this, Point] { OnTap(this, Point); });
+    else
+        Click();
 }

@@ -62,6 +62,15 @@ public:
     qreal Opacity() const { return FOpacity; }
     void SetOpacity(qreal Opacity);
 
+    // A scaled control is drawn Scale times its size, its children with it;
+    // its Width, Height and its children's bounds stay in its own units, and
+    // aligned siblings make room for the scaled size. Shapes and texts draw at
+    // the scale.
+    QPointF Scale() const { return FScale; }
+    void SetScale(const QPointF& Scale);
+    // Pixels per unit of this control: its own scale times its ancestors'.
+    QPointF AbsoluteScale() const;
+
     // The gesture manager that recognises this control's gestures, and which
     // standard gestures (a set of 1 << TStandardGesture) it listens for.
     TGestureManager* GestureManager() const { return FGestureManager; }
@@ -85,6 +94,10 @@ public:
 
     // Runs the click as a tap or click of the listener would.
     void Click();
+    // Runs a touch tap at Point (in this control's coordinates): OnTap when it
+    // is bound, else OnClick. A press and release by touch is a tap, by the
+    // mouse a click, never both, so a control that binds both acts once.
+    void Tap(const QPointF& Point);
 
     // The topmost control under a point of the screen that takes hits, searched
     // from this control down, the way the window's design hit-tests.
@@ -119,6 +132,7 @@ protected:
 private:
     friend class TAlignEngine;
     void ApplyGeometry();
+    void ApplyGeometryTree();
     void RequestParentRealign();
     void RememberAnchorDistances();
     void ApplyAnchors(const QSizeF& ParentSize);
@@ -135,6 +149,7 @@ private:
     bool FHitTest = true;
     int FTag = 0;
     qreal FOpacity = 1.0;
+    QPointF FScale{1.0, 1.0};
     TGestureManager* FGestureManager = nullptr;
     unsigned FStandardGestures = 0;
     bool FRealigning = false;

@@ -1,8 +1,10 @@
 #include "ui/toolkit/form.h"
 
+#include "core/key_codes.h"
 #include "ui/toolkit/error_report.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 TForm::TForm(QWidget* Parent) : TControl(Parent)
@@ -21,6 +23,11 @@ qreal TForm::OuterWidth() const
 {
     // Before the window is shown the desktop has not framed it yet.
     return std::max(frameGeometry().width(), width());
+}
+
+qreal TForm::OuterHeight() const
+{
+    return std::max(frameGeometry().height(), height());
 }
 
 void TForm::SetFillColor(TAlphaColor Color)
@@ -45,4 +52,17 @@ void TForm::paintEvent(QPaintEvent*)
     if (qAlpha(FFillColor) == 0)
         return;
     QPainter(this).fillRect(rect(), ToQColor(FFillColor));
+}
+
+void TForm::keyReleaseEvent(QKeyEvent* Event)
+{
+    quint16 key = KeyCodeOf(Event->key());
+    // X11 repeats a held key as release and press pairs: only the real release counts.
+    if (!OnKeyUp || key == TKeyCode::None || Event->isAutoRepeat()) {
+        TControl::keyReleaseEvent(Event);
+        return;
+    }
+    QChar keyChar = Event->text().isEmpty() ? QChar() : Event->text().front();
+    RunGuarded([&] { OnKeyUp(this, key, keyChar, Event->modifiers()); });
+    Event->setAccepted(key == TKeyCode::None);
 }

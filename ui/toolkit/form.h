@@ -6,6 +6,9 @@
 
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 
+// The modifier keys held with a key.
+using TShiftState = Qt::KeyboardModifiers;
+
 // A top-level window of the design. Its client area is its bounds; OnResize runs
 // whenever the listener or the desktop changes its size.
 class TForm : public TControl {
@@ -18,16 +21,22 @@ public:
     void SetClientSize(int Width, int Height);
     qreal ClientWidth() const { return Width(); }
     qreal ClientHeight() const { return Height(); }
-    // The outer width of the window, frame included.
+    // The outer width and height of the window, frame included.
     qreal OuterWidth() const;
+    qreal OuterHeight() const;
 
     TAlphaColor FillColor() const { return FFillColor; }
     void SetFillColor(TAlphaColor Color);
 
     std::function<void(QObject* Sender, TCloseAction& Action)> OnClose;
+    // A key released in the window, as a code of core/key_codes.h (keys without
+    // a code are not passed on). A handler that sets Key to 0 has consumed it;
+    // any other key goes on to Qt. The repeats of a held key are not passed on.
+    std::function<void(QObject* Sender, quint16& Key, QChar& KeyChar, TShiftState Shift)> OnKeyUp;
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
+    void keyReleaseEvent(QKeyEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
 
 private:

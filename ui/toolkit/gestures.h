@@ -17,10 +17,12 @@ struct TGestureEventInfo {
     QPointF Location;
 };
 
-// Recognises the standard gestures of the controls that name it.
+// Recognises the standard gestures of the controls that name it (see
+// TGestureRecogniser, which the first manager installs).
 class TGestureManager : public QObject {
     Q_OBJECT
 public:
-    explicit TGestureManager(QObject* Owner) : QObject(Owner) {}
+    explicit TGestureManager(QObject* Owner);
+    // 0 to 100: the higher, the shorter and slower a stroke may be to count as a swipe.
     int Sensitivity = 80;
 };

@@ -18,16 +18,18 @@ qreal TScrollContent::NeededHeight() const
         if (!child->Visible())
             continue;
         const TBounds& m = child->Margins();
+        // A scaled child takes its drawn height.
+        const qreal height = child->Height() * child->Scale().y();
         switch (child->Align()) {
         case TAlignLayout::MostTop:
         case TAlignLayout::Top:
-        case TAlignLayout::MostBottom:
-        case TAlignLayout::Bottom:
         case TAlignLayout::Client:
-            stacked += m.Top + child->Height() + m.Bottom;
+            stacked += m.Top + height + m.Bottom;
             break;
+        // A bar aligned to the bottom stands over the foot of the content, as a
+        // footer of the view does: it never pushes the content past the view.
         case TAlignLayout::None:
-            lowest = std::max(lowest, child->Position().y() + child->Height() + m.Bottom);
+            lowest = std::max(lowest, child->Position().y() + height + m.Bottom);
             break;
         default:
             break;

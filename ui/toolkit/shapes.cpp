@@ -58,7 +58,10 @@ void TShape::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF whole = rect();
+    // Drawn in the shape's own units; a scaled shape draws larger, its stroke too.
+    const QPointF scale = AbsoluteScale();
+    painter.scale(scale.x(), scale.y());
+    const QRectF whole(0, 0, width() / scale.x(), height() / scale.y());
     const bool stroked = FStrokeKind != TBrushKind::None && FStrokeThickness > 0;
     const qreal inset = stroked ? FStrokeThickness / 2 : 0;
     const QPainterPath outline = Outline(whole.adjusted(inset, inset, -inset, -inset));

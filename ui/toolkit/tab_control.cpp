@@ -105,8 +105,12 @@ void TTabControl::AlignChildren(const QRectF&)
     }
     const QList<TTabItem*> tabs = Tabs();
     const int active = TabIndex();
+    // The other pages keep the page's size just past the right edge, where
+    // nothing of them shows or takes a hit: their contents stay laid out for
+    // the size they will show at.
+    const QRectF away = page.translated(Width() - page.left(), 0);
     for (int i = 0; i < tabs.size(); ++i)
-        TAlignEngine::Place(tabs[i], i == active ? page : QRectF(page.topLeft(), QSizeF(0, 0)));
+        TAlignEngine::Place(tabs[i], i == active ? page : away);
 }
 
 void TTabControl::paintEvent(QPaintEvent*)

@@ -17,6 +17,7 @@ void TTextControl::SetText(const QString& Text)
         return;
     FText = Text;
     SettingsChanged();
+    emit TextChanged(FText);
 }
 
 void TTextControl::SetStyledSettings(TStyledSettings Styled)
@@ -108,13 +109,17 @@ void TTextControl::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    // Laid out in the control's own units; a scaled control draws it larger.
+    const QPointF scale = AbsoluteScale();
+    painter.scale(scale.x(), scale.y());
+    const QRectF area(0, 0, width() / scale.x(), height() / scale.y());
     const QFont font = EffectiveFont();
     painter.setFont(font);
     painter.setPen(EffectiveColor());
     QString drawn = shown;
     if (FSettings.Trimming != TTextTrimming::None && !FSettings.WordWrap)
-        drawn = QFontMetricsF(font).elidedText(shown, Qt::ElideRight, width());
-    painter.drawText(QRectF(rect()), AlignmentFlags(), drawn);
+        drawn = QFontMetricsF(font).elidedText(shown, Qt::ElideRight, area.width());
+    painter.drawText(area, AlignmentFlags(), drawn);
 }
 
 TLabel::TLabel(QWidget* Parent) : TTextControl(Parent, AllStyledSettings)

@@ -58,6 +58,9 @@ public:
     // The height the text needs at the current width.
     qreal TextHeight() const;
 
+signals:
+    void TextChanged(const QString& Text);
+
 protected:
     void paintEvent(QPaintEvent* Event) override;
     void BoundsChanged() override;

@@ -1,0 +1,342 @@
+// Background mode: the now-playing notification as the desktop's notification
+// service receives it (a service of the test's own on a private session bus),
+// the window's minimise and restore as life-cycle events, and phone calls.
+#include "tests/ui/live_fixture.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+// Under the thread sanitizer a process with threads must not start another
+// (the bus daemon): those tests are skipped there.
+#if defined(__SANITIZE_THREAD__)
+#define TOLVANE_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TOLVANE_THREAD_SANITIZER 1
+#endif
+#endif
+
+namespace {
+
+// A session bus of the test's own, gone with this object.
+class PrivateSessionBus {
+public:
+    PrivateSessionBus()
+    {
+        // Our own configuration: like the session bus, but it starts no
+        // services, so no real notification daemon of the machine answers.
+        const QString config = FDir.filePath(QStringLiteral("bus.conf"));
+        QFile file(config);
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        file.write("<busconfig><type>session</type><listen>unix:tmpdir=" + FDir.path().toUtf8() +
+                   "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\" "
+                   "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>");
+        file.close();
+        FDaemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + config,
+                                                      QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+        if (!FDaemon.waitForStarted(5000))
+            return;
+        while (!FDaemon.canReadLine() && FDaemon.waitForReadyRead(5000)) {
+        }
+        Address = QString::fromUtf8(FDaemon.readLine()).trimmed();
+    }
+    ~PrivateSessionBus()
+    {
+        FDaemon.terminate();
+        if (!FDaemon.waitForFinished(5000))
+            FDaemon.kill();
+        FDaemon.waitForFinished(5000);
+    }
+    QString Address;
+
+private:
+    QTemporaryDir FDir;
+    QProcess FDaemon;
+};
+
+}   // namespace
+
+// What the desktop's notification service receives, recorded.
+class RecordingNotificationService : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    struct Notified {
+        uint ReplacesId;
+        uint Id;
+        QString Summary;
+        QString Body;
+        QVariantMap Hints;
+    };
+    QList<Notified> Notifications;
+    QList<uint> Closed;
+    QStringList Capabilities{QStringLiteral("body")};
+
+public slots:
+    uint Notify(const QString&, uint ReplacesId, const QString&, const QString& Summary, const QString& Body,
+                const QStringList&, const QVariantMap& Hints, int)
+    {
+        const uint id = ReplacesId != 0 ? ReplacesId : FNextId++;
+        Notifications.append({ReplacesId, id, Summary, Body, Hints});
+        return id;
+    }
+    void CloseNotification(uint Id) { Closed.append(Id); }
+    QStringList GetCapabilities() { return Capabilities; }
+    QString GetServerInformation(QString& Vendor, QString& Version, QString& SpecVersion)
+    {
+        Vendor = QStringLiteral("Tolvane tests");
+        Version = QStringLiteral("1");
+        SpecVersion = QStringLiteral("1.2");
+        return QStringLiteral("recorder");
+    }
+
+signals:
+    void NotificationClosed(uint Id, uint Reason);
+    void ActionInvoked(uint Id, const QString& ActionKey);
+
+private:
+    uint FNextId = 1;
+};
+
+class BackgroundTest : public LiveTest {
+protected:
+    void SetUp() override
+    {
+#ifdef TOLVANE_THREAD_SANITIZER
+        GTEST_SKIP() << "starts a bus daemon, which a thread-sanitized process must not fork";
+#endif
+        LiveTest::SetUp();
+        Bus = std::make_unique<PrivateSessionBus>();
+        ASSERT_FALSE(Bus->Address.isEmpty()) << "dbus-daemon did not start";
+        QDBusConnection service = QDBusConnection::connectToBus(Bus->Address, ServiceConnection);
+        ASSERT_TRUE(service.isConnected());
+        ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &Service,
+                                           QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
+        ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        Form->NotificationCenter1.SetBus(CenterBus());
+    }
+    void TearDown() override
+    {
+        if (!Bus)
+            return;   // skipped
+        LiveTest::TearDown();
+        QDBusConnection::disconnectFromBus(ServiceConnection);
+        QDBusConnection::disconnectFromBus(CenterConnection);
+        Bus.reset();
+    }
+
+    QDBusConnection CenterBus() const { return QDBusConnection::connectToBus(Bus->Address, CenterConnection); }
+
+    bool WaitForNotifications(int Count)
+    {
+        return QTest::qWaitFor([&] { return Service.Notifications.size() >= Count; }, 5000);
+    }
+
+    // The window minimised or restored as the listener does it.
+    void Minimise() { Form->showMinimized(); }
+    void Restore() { Form->showNormal(); }
+
+    const QString ServiceConnection = QStringLiteral("tolvane-test-notification-service");
+    const QString CenterConnection = QStringLiteral("tolvane-test-notification-center");
+    std::unique_ptr<PrivateSessionBus> Bus;
+    RecordingNotificationService Service;
+};
+
+TEST_F(BackgroundTest, NowPlayingNotificationWhileMinimised)
+{
+    StartPlaying();
+    EndLoading();
+    ServeNowPlaying(NowPlayingDocument("Song A", ""));
+    // A change in the foreground presents nothing: the first notification the
+    // service receives is the one for minimising.
+    Form->MetaDataTimerTimer(nullptr);
+    EXPECT_FALSE(Form->InBackground);
+
+    Minimise();
+    EXPECT_TRUE(Form->InBackground);
+    ASSERT_TRUE(WaitForNotifications(1));
+    const auto first = Service.Notifications[0];
+    EXPECT_EQ(first.ReplacesId, 0u);
+    EXPECT_EQ(first.Summary, QStringLiteral("Now Playing on Tolvane Radio"));
+    EXPECT_EQ(first.Body, QStringLiteral("Song A"));
+    EXPECT_EQ(first.Hints.value(QStringLiteral("suppress-sound")), QVariant(true));
+
+    // A new line replaces it in place; one that differs only in capitals does not.
+    ServeNowPlaying(NowPlayingDocument("Song B", ""));
+    Form->MetaDataTimerTimer(nullptr);
+    ASSERT_TRUE(WaitForNotifications(2));
+    EXPECT_EQ(Service.Notifications[1].ReplacesId, first.Id);
+    EXPECT_EQ(Service.Notifications[1].Body, QStringLiteral("Song B"));
+    ServeNowPlaying(NowPlayingDocument("SONG b", ""));
+    Form->MetaDataTimerTimer(nullptr);
+
+    // Back in the foreground it is withdrawn.
+    Restore();
+    EXPECT_FALSE(Form->InBackground);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Service.Closed.isEmpty(); }, 5000));
+    EXPECT_EQ(Service.Closed, QList<uint>{first.Id});
+    EXPECT_EQ(Service.Notifications.size(), 2);
+
+    // Minimised again: a new notification with the line of the moment.
+    ServeNowPlaying(NowPlayingDocument("Song C", ""));
+    Form->MetaDataTimerTimer(nullptr);
+    Minimise();
+    ASSERT_TRUE(WaitForNotifications(3));
+    EXPECT_EQ(Service.Notifications[2].ReplacesId, 0u);
+    EXPECT_EQ(Service.Notifications[2].Body, QStringLiteral("Song C"));
+
+    // Closing the window withdraws it too.
+    const uint shown = Service.Notifications[2].Id;
+    Form->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Service.Closed.size() == 2; }, 5000));
+    EXPECT_EQ(Service.Closed.last(), shown);
+    EXPECT_TRUE(Errors.Messages.isEmpty()) << Errors.Messages.join('\n').toStdString();
+}
+
+TEST_F(BackgroundTest, MinimisedWhileNotPlayingPresentsNothing)
+{
+    EndLoading();
+    Minimise();
+    EXPECT_FALSE(Form->InBackground);
+    // Nor does a later line change.
+    Form->NowPlayingText = QStringLiteral("Song A");
+    Form->MetaDataTimerTimer(nullptr);
+    // The first thing the service receives is this marker.
+    auto marker = Form->NotificationCenter1.CreateNotification();
+    marker->Name = QStringLiteral("marker");
+    Form->NotificationCenter1.PresentNotification(*marker);
+    ASSERT_TRUE(WaitForNotifications(1));
+    EXPECT_EQ(Service.Notifications[0].Body, QString());
+    EXPECT_EQ(Service.Notifications.size(), 1);
+}
+
+TEST_F(BackgroundTest, NotificationCenterOnTheBus)
+{
+    TNotificationCenter center;
+    center.SetBus(CenterBus());
+    // A service that reads markup gets the text escaped.
+    Service.Capabilities = {QStringLiteral("body"), QStringLiteral("body-markup")};
+    const auto& received = Service.Notifications;
+    TNotification song;
+    song.Name = QStringLiteral("Background Song");
+    song.AlertBody = QStringLiteral("Rock & <Roll>");
+    TNotification other;
+    other.Name = QStringLiteral("Other");
+    other.AlertBody = QStringLiteral("Something else");
+    center.PresentNotification(song);
+    center.PresentNotification(other);
+    ASSERT_TRUE(WaitForNotifications(2));
+    EXPECT_EQ(received[0].Body, QStringLiteral("Rock &amp; &lt;Roll&gt;"));
+    EXPECT_EQ(received[1].Body, QStringLiteral("Something else"));
+    const uint songId = received[0].Id;
+
+    // The listener clicks it: the event names it (and shows the center knows its id).
+    QStringList activated;
+    center.OnReceiveLocalNotification = [&](QObject*, const TNotification& n) { activated.append(n.AlertBody); };
+    emit Service.ActionInvoked(songId, QStringLiteral("default"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !activated.isEmpty(); }, 5000));
+    EXPECT_EQ(activated, QStringList{QStringLiteral("Rock & <Roll>")});
+
+    // Two presentations in a row: the second waits for the first's answer,
+    // and both replace the notification shown under the name.
+    song.AlertBody = QStringLiteral("A");
+    center.PresentNotification(song);
+    song.AlertBody = QStringLiteral("B");
+    center.PresentNotification(song);
+    ASSERT_TRUE(WaitForNotifications(4));
+    EXPECT_EQ(received[2].ReplacesId, songId);
+    EXPECT_EQ(received[2].Body, QStringLiteral("A"));
+    EXPECT_EQ(received[3].ReplacesId, songId);
+    EXPECT_EQ(received[3].Body, QStringLiteral("B"));
+
+    // Closed by the listener: the next presentation is a new notification.
+    emit Service.NotificationClosed(songId, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !center.Shown(song.Name); }, 5000));
+    center.PresentNotification(song);
+    ASSERT_TRUE(WaitForNotifications(5));
+    EXPECT_EQ(received[4].ReplacesId, 0u);
+
+    // Also the one whose answer may still be on its way.
+    center.CancelAll();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !center.Shown(song.Name) && !center.Shown(other.Name); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Service.Closed.size() == 2; }, 5000));
+    EXPECT_TRUE(Service.Closed.contains(received[4].Id));
+    EXPECT_TRUE(Service.Closed.contains(received[1].Id));
+}
+
+TEST_F(BackgroundTest, NotificationCenterWithoutAService)
+{
+    // The service leaves the bus; then there is no bus at all.
+    QDBusConnection::connectToBus(Bus->Address, ServiceConnection)
+        .unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+    TNotificationCenter onBusWithoutService;
+    onBusWithoutService.SetBus(CenterBus());
+    TNotificationCenter withoutBus;
+    withoutBus.SetBus(QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
+                                                    QStringLiteral("tolvane-test-no-bus")));
+    for (TNotificationCenter* center : {&onBusWithoutService, &withoutBus}) {
+        TNotification song;
+        song.Name = QStringLiteral("Background Song");
+        QElapsedTimer clock;
+        clock.start();
+        center->PresentNotification(song);
+        center->PresentNotification(song);
+        center->CancelAll();
+        center->PresentNotification(song);
+        EXPECT_LT(clock.elapsed(), 100);
+        // The failed answers arrive and leave nothing behind.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !center->Shown(song.Name); }, 5000));
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("tolvane-test-no-bus"));
+    EXPECT_TRUE(Service.Notifications.isEmpty());
+}
+
+// Phone calls: the desktop has no dialer, so the handler is called directly.
+TEST_F(LiveTest, PhoneCallsPauseAndResumeTheStream)
+{
+    // Before the player ever opened the stream every state is ignored.
+    Form->PlayerStatus->SetText(QStringLiteral("Connecting..."));
+    for (TCallState state : {TCallState::Incoming, TCallState::Connected, TCallState::Disconnected}) {
+        Form->CallStateChanged(QStringLiteral("call"), state);
+        EXPECT_EQ(Form->MediaPlayer1->State(), TMediaState::Unavailable);
+        EXPECT_EQ(Form->PlayerStatus->Text(), QStringLiteral("Connecting..."));
+    }
+
+    StartPlaying();
+    Form->PlayerStatus->SetText(QStringLiteral("Playing"));
+    Form->RestartTimer->SetEnabled(true);
+    Form->StopButton->SetVisible(true);
+    for (TCallState state : {TCallState::Dialing, TCallState::None}) {
+        Form->CallStateChanged(QStringLiteral("call"), state);
+        EXPECT_EQ(Form->MediaPlayer1->State(), TMediaState::Playing);
+        EXPECT_EQ(Form->PlayerStatus->Text(), QStringLiteral("Playing"));
+        EXPECT_TRUE(Form->RestartTimer->Enabled());
+    }
+
+    Form->CallStateChanged(QStringLiteral("call"), TCallState::Incoming);
+    EXPECT_EQ(Form->MediaPlayer1->State(), TMediaState::Stopped);
+    EXPECT_EQ(Form->PlayerStatus->Text(), QStringLiteral("Paused"));
+    EXPECT_FALSE(Form->RestartTimer->Enabled());
+    EXPECT_TRUE(Form->StopButton->Visible());
+
+    // The end of the call plays again and changes nothing else.
+    Form->CallStateChanged(QStringLiteral("call"), TCallState::Disconnected);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->MediaPlayer1->State() == TMediaState::Playing; }, 20000));
+    EXPECT_EQ(Form->PlayerStatus->Text(), QStringLiteral("Paused"));
+    EXPECT_FALSE(Form->RestartTimer->Enabled());
+
+    // Stopped by the listener: a call changes nothing, its end still plays.
+    Form->StopButtonClick(nullptr);
+    Form->CallStateChanged(QStringLiteral("call"), TCallState::Connected);
+    EXPECT_EQ(Form->PlayerStatus->Text(), QStringLiteral("Stopped"));
+    Form->CallStateChanged(QStringLiteral("call"), TCallState::Disconnected);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->MediaPlayer1->State() == TMediaState::Playing; }, 20000));
+    EXPECT_EQ(Form->PlayerStatus->Text(), QStringLiteral("Stopped"));
+    EXPECT_TRUE(Form->PlayButton->Visible());
+}
+
+#include "background_test.moc"

@@ -1,0 +1,58 @@
+// Background mode: while the player is minimised with the stream playing, a
+// notification carries the now-playing line, renewed when the line changes and
+// withdrawn when the listener comes back; and a phone call pauses the stream.
+// The platform's services call these handlers on the UI thread.
+#include "ui/main/Unit1.h"
+
+bool TForm1::HandleAppEvent(TApplicationEvent AAppEvent, QObject*)
+{
+    if (AAppEvent == TApplicationEvent::WillBecomeForeground) {
+        InBackground = false;
+        // Every notification of the player goes, not only the now-playing one.
+        NotificationCenter1.CancelAll();
+    }
+    if (AAppEvent == TApplicationEvent::EnteredBackground && MediaPlayer1->State() == TMediaState::Playing) {
+        InBackground = true;
+        PresentNowPlayingNotification();
+    }
+    return true;
+}
+
+void TForm1::PresentNowPlayingNotification()
+{
+    // Released when this returns, also when presenting raised.
+    const std::unique_ptr<TNotification> notification = NotificationCenter1.CreateNotification();
+    // The same name every time, so each presentation replaces the last one.
+    notification->Name = QStringLiteral("Background Song");
+    notification->Title = QStringLiteral("Now Playing on Tolvane Radio");
+    notification->AlertBody = NowPlayingText;
+    notification->Number = 0;
+    notification->EnableSound = false;
+    NotificationCenter1.PresentNotification(*notification);
+}
+
+void TForm1::CallStateChanged(const QString&, TCallState ACallState)
+{
+    // Nothing was ever opened: there is nothing to pause or resume.
+    if (MediaPlayer1->State() == TMediaState::Unavailable)
+        return;
+    if ((ACallState == TCallState::Connected || ACallState == TCallState::Incoming) &&
+        MediaPlayer1->State() == TMediaState::Playing) {
+        // Off first, or the watchdog would take the pause for a lost stream.
+        RestartTimer->SetEnabled(false);
+        MediaPlayer1->Stop();
+        PlayerStatus->SetText(QStringLiteral("Paused"));
+    }
+    // The stop image, the status and the watchdog stay as they are. Play reopens
+    // a stopped stream and may wait on the network, so it runs as a start-up
+    // thread does, off the UI thread; the window cancels it like a start.
+    if (ACallState == TCallState::Disconnected) {
+        TMediaPlayer* player = MediaPlayer1.get();
+        StartupThreads.Start([player](TBackgroundThreads::TThread&) { player->Play(); });
+    }
+}
+
+void TForm1::NotificationCenter1ReceiveLocalNotification(QObject*, const TNotification&)
+{
+    // A click on the notification does nothing more than the desktop does with it.
+}

@@ -1,0 +1,136 @@
+// The image loader: once the station is read, one background thread fetches the
+// pictures of the queued tiles and show blocks, one after another in queue
+// order, and moves the start-up bar on; its last step ends "Loading...".
+//
+// The loader thread downloads and decodes only. Every copy into a bitmap the
+// window paints, and every change to a control, runs in a step handed to the
+// UI thread, which the loader waits for; so painting never overlaps a copy and
+// the loader is never more than one step ahead of the window.
+#include "ui/main/Unit1.h"
+
+#include "ui/toolkit/picture_decoder.h"
+
+#include <QPointer>
+
+#include <vector>
+
+namespace {
+
+// One run's copy of the queue, taken on the UI thread when the run starts.
+struct TImageLoaderRun {
+    // Read by the loader thread, never changed after the start.
+    std::vector<QString> Addresses;
+    // The targets' addresses, for the loader's own list: compared, never followed there.
+    std::vector<TBitmap*> TargetAddresses;
+    TBitmap* LogoAddress = nullptr;
+
+    // UI thread only: the same bitmaps, guarded, for the copies.
+    std::vector<QPointer<TBitmap>> Targets;
+    QPointer<TBitmap> Logo;
+
+    // A bitmap the loader's list named, if it still exists (UI thread).
+    TBitmap* Alive(const TBitmap* Address) const
+    {
+        if (Address == Logo.data())
+            return Logo;
+        for (const QPointer<TBitmap>& target : Targets) {
+            if (target && target == Address)
+                return target;
+        }
+        return nullptr;
+    }
+};
+
+// What the per-image step copies into its target: a decoded picture, or the
+// picture of a bitmap that already holds it.
+struct TPictureSource {
+    QImage Picture;
+    TBitmap* Bitmap = nullptr;
+};
+
+}   // namespace
+
+void TForm1::ProcessImageList()
+{
+    auto run = std::make_shared<TImageLoaderRun>();
+    for (int i = 0; i < ImageLoadQueue.Count(); ++i) {
+        run->Addresses.push_back(ImageLoadQueue.Strings(i));
+        run->TargetAddresses.push_back(ImageLoadQueue.Objects(i));
+        run->Targets.emplace_back(ImageLoadQueue.Objects(i));
+    }
+    run->LogoAddress = LogoImage->Bitmap();
+    run->Logo = LogoImage->Bitmap();
+
+    ImageLoaderThreads.Start([this, run](TBackgroundThreads::TThread& thread) {
+        // On the loader thread. Its own request on the window's client (the same
+        // user agent, time-outs and cookies): a request object serves one thread,
+        // and the UI thread keeps NetHTTPRequest1.
+        TNetHTTPRequest request(NetHTTPClient1);
+        TStringList<TBitmap> ImageLoaderImages;
+        const int count = int(run->Addresses.size());
+        const float ProgressStep = count > 0 ? 75.0f / float(count) : 0.0f;
+
+        if (count > 0)
+            ImageLoaderImages.Add(QStringLiteral("default"), run->LogoAddress);
+        for (int index = 0; index < count && !thread.Cancelled(); ++index) {
+            const QString& address = run->Addresses[std::size_t(index)];
+            TPictureSource source;
+            bool downloaded = false;
+            const int known = ImageLoaderImages.IndexOf(address);
+            if (known >= 0) {
+                // "default", or an address an earlier entry has fetched.
+                source.Bitmap = ImageLoaderImages.Objects(known);
+            } else {
+                try {
+                    QByteArray body;
+                    if (request.Get(address, body) == 200) {
+                        source.Picture = DecodePicture(body);
+                        downloaded = true;
+                    } else {
+                        // Not remembered: a later entry with this address asks again.
+                        source.Bitmap = run->LogoAddress;
+                    }
+                } catch (const std::exception&) {
+                    // No connection, a time-out, no picture: the target keeps what
+                    // it shows and the bar does not move for it.
+                    continue;
+                }
+            }
+
+            // The copy and the bar's share, on the UI thread. A target that has
+            // gone meanwhile counts as a failed copy.
+            auto copied = std::make_shared<bool>(false);
+            const bool ran = thread.HandOver(this, [this, run, index, source, copied, ProgressStep] {
+                TBitmap* target = run->Targets[std::size_t(index)];
+                if (!target)
+                    return;
+                if (source.Bitmap) {
+                    TBitmap* from = run->Alive(source.Bitmap);
+                    if (!from)
+                        return;
+                    target->Assign(*from);
+                } else {
+                    target->Assign(source.Picture);
+                }
+                *copied = true;
+                LoadProgress->SetValue(LoadProgress->Value() + ProgressStep);
+            });
+            if (!ran)
+                return;   // the window is going
+            if (downloaded && *copied)
+                ImageLoaderImages.Add(address, run->TargetAddresses[std::size_t(index)]);
+        }
+
+        thread.HandOver(this, [this, &ImageLoaderImages] {
+            ImageLoaderImages.Clear();
+            ImageLoadQueue.Clear();
+            // The bar is the loading message's child and goes with it; the fade-out
+            // and the menu's slide-in follow the visibility.
+            NoDataMsg->SetVisible(false);
+            MenuPage->SetVisible(true);
+            LoadProgress->SetValue(100);
+            FormResize(nullptr);
+            MetaDataTimerTimer(nullptr);
+        });
+    });
+}

@@ -1,0 +1,36 @@
+// The On Now picture: a second or few after the now-playing line changes, the
+// picture the feed names is fetched and shown on the On Now page and its tile,
+// or the logo when there is none to be had. On the UI thread; the fetch blocks
+// it for at most the HTTP client's time-outs.
+#include "ui/main/Unit1.h"
+
+#include "core/window_size_rules.h"
+#include "ui/toolkit/picture_decoder.h"
+
+void TForm1::ImageTimerTimer(QObject*)
+{
+    // One refresh per change of the line.
+    ImageTimer->SetEnabled(false);
+    if (!OnNowTileBitmap)
+        return;
+
+    TBitmap* logo = LogoImage->Bitmap();
+    try {
+        QByteArray body;
+        if (NetHTTPRequest1.Get(NowPlayingImageURL, body) == 200) {
+            const QImage picture = DecodePicture(body);
+            OnNowImage->FillBitmap()->Assign(picture);
+            OnNowTileBitmap->Assign(picture);
+        } else {
+            OnNowImage->FillBitmap()->Assign(*logo);
+            OnNowTileBitmap->Assign(*logo);
+        }
+        // The same square as the window's layout gives it.
+        const qreal side = OnNowImageSide(OnNowPage->Width(), OnNowPage->Height());
+        OnNowImage->SetSize(side, side);
+    } catch (const std::exception&) {
+        // No address, no connection, no picture: the logo, and the size stays.
+        OnNowImage->FillBitmap()->Assign(*logo);
+        OnNowTileBitmap->Assign(*logo);
+    }
+}
