@@ -4,7 +4,6 @@
 #include "tests/ui/live_fixture.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
