@@ -209,7 +209,7 @@ private:
     void CreateContactsPage(TLayout* Page);
     void CreateNonVisualComponents();
     void BindEvents();
-    void ApplyStationEntry(const TXMLNode& Entry, int Position);
+    void ApplyStationEntry(const TXMLNode& Entry);
     static bool EntryIsVisible(const TXMLNode& Entry);
     // Pages, links and contacts: the configuration entries that become tiles and pages.
     void AddPhotoEntry(const TXMLNode& Entry);

@@ -58,10 +58,10 @@ void TForm1::LoadStationConfig()
 
     const int entryCount = root.ChildCount();
     for (int position = 0; position < entryCount; ++position)
-        ApplyStationEntry(root.Child(position), position);
+        ApplyStationEntry(root.Child(position));
 }
 
-void TForm1::ApplyStationEntry(const TXMLNode& Entry, int Position)
+void TForm1::ApplyStationEntry(const TXMLNode& Entry)
 {
     const QString name = Entry.NodeName();
     // Compared in this order; at most one type matches.
@@ -92,7 +92,6 @@ void TForm1::ApplyStationEntry(const TXMLNode& Entry, int Position)
             AddInfoEntry(Entry);
         }
     }
-    [[maybe_unused]] const int position = Position;
 }
 
 bool TForm1::EntryIsVisible(const TXMLNode& Entry)
