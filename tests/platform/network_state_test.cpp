@@ -2,12 +2,12 @@
 // service answers yes to every question.
 #include "core/app_error.h"
 #include "platform/net_state/NetworkState.h"
+#include "tests/support/row_names.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -16,41 +16,36 @@ struct TQuery {
     std::function<bool(TCustomNetworkState&)> Ask;
 };
 
-const std::vector<TQuery>& Queries()
-{
-    static const std::vector<TQuery> queries = {
-        {"IsConnected", [](TCustomNetworkState& State) { return State.IsConnected(); }},
-        {"IsWifiConnected", [](TCustomNetworkState& State) { return State.IsWifiConnected(); }},
-        {"IsMobileConnected", [](TCustomNetworkState& State) { return State.IsMobileConnected(); }},
-    };
-    return queries;
-}
+const TQuery Queries[] = {
+    {"IsConnected", [](TCustomNetworkState& State) { return State.IsConnected(); }},
+    {"IsWifiConnected", [](TCustomNetworkState& State) { return State.IsWifiConnected(); }},
+    {"IsMobileConnected", [](TCustomNetworkState& State) { return State.IsMobileConnected(); }},
+};
 
-TEST(NetworkStateTest, BareBaseRaisesTheAbstractCallErrorForEveryQuery)
+class NetworkStateTest : public testing::TestWithParam<TQuery> {};
+
+TEST_P(NetworkStateTest, BareBaseRaisesTheAbstractCallError)
 {
+    const TQuery& query = GetParam();
     TCustomNetworkState bare;
-    for (const TQuery& query : Queries()) {
-        SCOPED_TRACE(query.Name);
-        try {
-            query.Ask(bare);
-            ADD_FAILURE() << "the bare base answered";
-        } catch (const EAppError& error) {
-            EXPECT_TRUE(error.Message().contains(QLatin1String("Abstract Error")));
-            EXPECT_TRUE(error.Message().contains(QLatin1String(query.Name))) << error.what();
-        }
+    try {
+        query.Ask(bare);
+        ADD_FAILURE() << "the bare base answered";
+    } catch (const EAppError& error) {
+        EXPECT_TRUE(error.Message().contains(QLatin1String("Abstract Error")));
+        EXPECT_TRUE(error.Message().contains(QLatin1String(query.Name))) << error.what();
     }
 }
 
-TEST(NetworkStateTest, DesktopServiceAnswersYesToEveryQueryThroughTheBase)
+TEST_P(NetworkStateTest, DesktopServiceAnswersYesThroughTheBase)
 {
     // The watchdog asks through the service object; the answers come from the
     // desktop overrides, every time.
     std::unique_ptr<TCustomNetworkState> service = std::make_unique<TNetworkState>();
-    for (const TQuery& query : Queries()) {
-        SCOPED_TRACE(query.Name);
-        EXPECT_TRUE(query.Ask(*service));
-        EXPECT_TRUE(query.Ask(*service));
-    }
+    EXPECT_TRUE(GetParam().Ask(*service));
+    EXPECT_TRUE(GetParam().Ask(*service));
 }
+
+INSTANTIATE_TEST_SUITE_P(Queries, NetworkStateTest, testing::ValuesIn(Queries), RowName());
 
 }   // namespace
