@@ -134,6 +134,8 @@ void TForm1::CreateNowPlayingBar(TScrollBox* Parent)
         s.HorzAlign = TTextAlign::Center;
         s.WordWrap = false;
     });
+    // The station's line as written: "News & Weather" keeps its ampersand.
+    MetaData->SetShowAccelChar(false);
     MetaData->SetText(QStringLiteral("Tolvane Radio "));
 
     PlayButton = Create<TImage>(RoundRect1, "PlayButton");
