@@ -4,7 +4,10 @@
 //
 //   bench_outage [OUTAGE_SECONDS...]     default: 1 5
 //
-// For each outage: both players play for 5 s, the server stops (connections
+// A third player, mpv with libavformat's reconnect options (delays 0, 1, 3, 7 s),
+// shows what those options alone would give.
+//
+// For each outage: the players play for 5 s, the server stops (connections
 // refused), comes back after the outage, and both are watched for 15 s more.
 // Each player's position comes from its back end (our PlayedAudio, mpv's
 // playback-time over its JSON IPC socket), sampled every 50 ms against the
@@ -48,12 +51,15 @@ double SecondsBetween(Clock::time_point From, Clock::time_point To)
 // The mpv command, playing Address, answering get_property on an IPC socket.
 class TMpvCommand {
 public:
-    explicit TMpvCommand(const std::string& Address)
+    TMpvCommand(const std::string& Address, const std::string& Name, const std::string& Extra = {})
     {
-        FSocketPath = "/tmp/bench-outage-mpv-" + std::to_string(getpid()) + ".sock";
+        FSocketPath = "/tmp/bench-outage-" + Name + "-" + std::to_string(getpid()) + ".sock";
         unlink(FSocketPath.c_str());
         std::vector<std::string> arguments = {"/usr/bin/mpv", "--no-config", "--ao=null", "--no-video",
-                                              "--really-quiet", "--input-ipc-server=" + FSocketPath, Address};
+                                              "--really-quiet", "--input-ipc-server=" + FSocketPath};
+        if (!Extra.empty())
+            arguments.push_back(Extra);
+        arguments.push_back(Address);
         std::vector<char*> argv;
         for (auto& argument : arguments)
             argv.push_back(argument.data());
@@ -175,7 +181,7 @@ struct TTrack {
 
 void PrintRow(const char* Player, int OutageSeconds, const TTrack& Track)
 {
-    std::printf("| %-12s | %d s | ", Player, OutageSeconds);
+    std::printf("| %-20s | %d s | ", Player, OutageSeconds);
     if (!Track.StoppedAt) {
         std::printf("never stopped | - | yes |\n");
         return;
@@ -197,19 +203,24 @@ void RunOutage(int OutageSeconds)
     TMediaPlayer ours;
     ours.SetFileName(address);
     ours.Play();
-    TMpvCommand mpv(address.toStdString());
+    TMpvCommand mpv(address.toStdString(), "mpv");
+    // libavformat's own reconnection alone, as a player could configure it.
+    TMpvCommand mpvReconnect(address.toStdString(), "mpv-reconnect",
+                             "--stream-lavf-o=reconnect=1,reconnect_streamed=1,reconnect_at_eof=1,"
+                             "reconnect_on_network_error=1,reconnect_delay_max=10");
     if (ours.State() != TMediaState::Playing)
         std::printf("TMediaPlayer did not start\n");
 
     TTrack ourTrack;
     TTrack mpvTrack;
+    TTrack mpvReconnectTrack;
     const auto start = Clock::now();
     auto cut = start + std::chrono::seconds(5);
     const auto back = cut + std::chrono::seconds(OutageSeconds);
     const auto end = back + std::chrono::seconds(15);
     bool cutDone = false;
     bool backDone = false;
-    ourTrack.LastMove = mpvTrack.LastMove = start;
+    ourTrack.LastMove = mpvTrack.LastMove = mpvReconnectTrack.LastMove = start;
     while (Clock::now() < end) {
         const auto now = Clock::now();
         if (!cutDone && now >= cut) {
@@ -223,10 +234,13 @@ void RunOutage(int OutageSeconds)
         }
         ourTrack.Sample(std::chrono::duration<double>(ours.PlayedAudio()).count(), cut, cutDone);
         mpvTrack.Sample(mpv.Running() ? mpv.PlaybackTime() : std::nullopt, cut, cutDone);
+        mpvReconnectTrack.Sample(mpvReconnect.Running() ? mpvReconnect.PlaybackTime() : std::nullopt, cut,
+                                 cutDone);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     PrintRow("TMediaPlayer", OutageSeconds, ourTrack);
     PrintRow("mpv command", OutageSeconds, mpvTrack);
+    PrintRow("mpv + lavf reconnect", OutageSeconds, mpvReconnectTrack);
 }
 
 }   // namespace

@@ -64,6 +64,10 @@ void ApplySafeSettings(TMpvHandle& Mpv)
     // Every TLS connection (the stream, a playlist, each redirect, HLS
     // segments) checks the certificate and the host name against the system's
     // trust store, as the HTTP client does; libmpv leaves this off by default.
+    // The lowest TLS version cannot be set here: Debian's libavformat 5.1 uses
+    // GnuTLS with the fixed priority "NORMAL" and has no option for it, and
+    // without a system GnuTLS configuration that still accepts TLS 1.0 and 1.1
+    // from a server that offers nothing newer.
     Mpv.SetOption("tls-verify", "yes");
 
     // A live stream is read ahead by the demuxer thread; the cache stays small
