@@ -66,6 +66,7 @@
 
 #include "platform/media/media_state.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <chrono>
@@ -96,8 +97,8 @@ public:
     // test's own HTTPS server; every check stays on. Takes effect at the next
     // open. Throws EAppError when the trust store cannot be set up.
     void AddTrustedCA(const QByteArray& Pem);
-    // Seconds of audio played since the last open, across reconnections, as
-    // the back end counts them: against the clock it shows every silence.
+    // The audio played since the last open, across reconnections, as the back
+    // end counts it: against the clock it shows every silence.
     std::chrono::milliseconds PlayedAudio() const;
 
 private:
