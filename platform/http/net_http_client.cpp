@@ -3,6 +3,7 @@
 #include "core/address_kind.h"
 #include "core/log_categories.h"
 #include "platform/http/http_body_text.h"
+#include "platform/http/trust_store.h"
 
 #include <QUrl>
 
@@ -103,6 +104,12 @@ TNetHTTPClient::TNetHTTPClient()
 }
 
 TNetHTTPClient::~TNetHTTPClient() = default;
+
+void TNetHTTPClient::AddTrustedCA(const QByteArray& Pem)
+{
+    FAddedAuthorities += Pem;
+    FTrustedAuthorities = TrustedAuthoritiesWith(FAddedAuthorities);
+}
 
 // One easy handle for the life of the request object, so that its connections
 // (and TLS sessions) are kept between calls.
@@ -235,6 +242,12 @@ void TNetHTTPRequest::TTransfer::Configure(const TNetHTTPClient& Client, const Q
     SetOption(h, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2), "TLS version");
     SetOption(h, CURLOPT_SSL_VERIFYPEER, 1L, "certificate check");
     SetOption(h, CURLOPT_SSL_VERIFYHOST, 2L, "host name check");
+    if (!Client.TrustedAuthorities().isEmpty()) {
+        // libcurl copies the blob; the system's directory of authorities stays in use too.
+        curl_blob authorities{const_cast<char*>(Client.TrustedAuthorities().constData()),
+                              size_t(Client.TrustedAuthorities().size()), CURL_BLOB_COPY};
+        SetOption(h, CURLOPT_CAINFO_BLOB, &authorities, "trusted authorities");
+    }
 
     SetOption(h, CURLOPT_CONNECTTIMEOUT_MS, long(std::max(1, Client.ConnectionTimeout)),
               "connection time-out");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/app_error.h"
+#include "platform/http/user_agent.h"
 
 #include <QByteArray>
 #include <QString>
@@ -34,8 +35,13 @@ public:
     int ResponseTimeout = 5000;     // ms without any data before the transfer fails
     bool HandleRedirects = true;
     bool AllowCookies = true;
-    // Don't change this User-Agent: the station's server identifies the player by it.
-    QString UserAgent = QStringLiteral("TolvaneRadioPlayer/1.1");
+    QString UserAgent = QString::fromLatin1(PlayerUserAgent);
+
+    // Trusts Pem's certificate authorities (PEM) besides the system's, for a
+    // test's own HTTPS server. Every check stays on. Call before the requests.
+    void AddTrustedCA(const QByteArray& Pem);
+    // The system's authorities and those added, or empty while none was added.
+    const QByteArray& TrustedAuthorities() const { return FTrustedAuthorities; }
 
     // The cookie jar that every request of this client reads and fills.
     struct TCookieStore;
@@ -43,6 +49,8 @@ public:
 
 private:
     std::unique_ptr<TCookieStore> FCookies;
+    QByteArray FAddedAuthorities;
+    QByteArray FTrustedAuthorities;
 };
 
 // One synchronous GET at a time. Usable from a background thread while no

@@ -1,5 +1,8 @@
 #include "platform/media/media_player.h"
 
+#include "core/app_error.h"
+#include "core/log_categories.h"
+#include "platform/http/trust_store.h"
 #include "platform/media/load_tracker.h"
 #include "platform/media/mpv_handle.h"
 #include "platform/media/mpv_settings.h"
@@ -7,16 +10,31 @@
 
 #include <QByteArray>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <optional>
+#include <utility>
 #include <thread>
 
 namespace {
 
-// Property-change ids of the observed properties, and the reply id of "stop".
-enum : uint64_t { AudioOutputProperty = 1, DemuxerCacheProperty = 2, StopReply = 3 };
+// Property-change ids of the observed properties, and the reply ids of the
+// asynchronous commands.
+enum : uint64_t {
+    AudioOutputProperty = 1,
+    PausedForCacheProperty = 2,
+    PlaybackTimeProperty = 3,
+    StopReply = 4,
+    ReloadReply = 5,
+};
+
+using Clock = std::chrono::steady_clock;
 
 bool IsNonEmptyString(const mpv_event_property& Property)
 {
@@ -24,21 +42,66 @@ bool IsNonEmptyString(const mpv_event_property& Property)
            *static_cast<char**>(Property.data) && **static_cast<char**>(Property.data);
 }
 
-// The "eof" flag of a demuxer-cache-state node: the demuxer has read the last
-// byte of the stream, that is, a live stream's connection has closed.
-bool DemuxerHitEnd(const mpv_event_property& Property)
+bool IsSetFlag(const mpv_event_property& Property)
 {
-    if (Property.format != MPV_FORMAT_NODE || !Property.data)
-        return false;
-    const auto* node = static_cast<const mpv_node*>(Property.data);
-    if (node->format != MPV_FORMAT_NODE_MAP || !node->u.list)
-        return false;
-    const mpv_node_list& map = *node->u.list;
-    for (int i = 0; i < map.num; ++i)
-        if (std::strcmp(map.keys[i], "eof") == 0 && map.values[i].format == MPV_FORMAT_FLAG)
-            return map.values[i].u.flag != 0;
-    return false;
+    return Property.format == MPV_FORMAT_FLAG && Property.data && *static_cast<int*>(Property.data) != 0;
 }
+
+// The playlist entry a loadfile reply names, or 0.
+int64_t LoadedEntry(const mpv_event_command& Reply)
+{
+    const mpv_node& result = Reply.result;
+    if (result.format != MPV_FORMAT_NODE_MAP || !result.u.list)
+        return 0;
+    for (int i = 0; i < result.u.list->num; ++i)
+        if (std::strcmp(result.u.list->keys[i], "playlist_entry_id") == 0 &&
+            result.u.list->values[i].format == MPV_FORMAT_INT64)
+            return result.u.list->values[i].u.int64;
+    return 0;
+}
+
+qint64 MillisecondsSince(Clock::time_point Start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - Start).count();
+}
+
+// An in-memory file that GnuTLS can read the trusted authorities from by name
+// (it takes a file name only): nothing is written to disk.
+class TMemoryFile {
+public:
+    TMemoryFile() = default;
+    explicit TMemoryFile(const QByteArray& Contents)
+        : FFd(memfd_create("tolvane-trusted-authorities", MFD_CLOEXEC))
+    {
+        if (FFd < 0)
+            throw EAppError(QStringLiteral("The audio player could not hold its trusted authorities"));
+        qsizetype written = 0;
+        while (written < Contents.size()) {
+            const ssize_t chunk = ::write(FFd, Contents.constData() + written, size_t(Contents.size() - written));
+            if (chunk <= 0) {
+                ::close(FFd);
+                throw EAppError(QStringLiteral("The audio player could not hold its trusted authorities"));
+            }
+            written += chunk;
+        }
+    }
+    ~TMemoryFile()
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+    TMemoryFile(TMemoryFile&& Other) noexcept : FFd(std::exchange(Other.FFd, -1)) {}
+    TMemoryFile& operator=(TMemoryFile&& Other) noexcept
+    {
+        std::swap(FFd, Other.FFd);
+        return *this;
+    }
+    // Each open of this name starts reading at the beginning.
+    QByteArray Path() const { return "/proc/self/fd/" + QByteArray::number(FFd); }
+
+private:
+    int FFd = -1;
+};
 
 // A string property, read on the calling thread (never the user-interface
 // thread: this can wait for the core).
@@ -62,6 +125,8 @@ public:
     void Play();
     void Stop();
     TMediaState State() const { return FState.load(); }
+    void AddTrustedCA(const QByteArray& Pem);
+    std::chrono::milliseconds PlayedAudio() const;
 
 private:
     // Opens Address paused. Caller holds FOpenLock.
@@ -69,11 +134,25 @@ private:
     // Tells libmpv to stop and forget its playlist, without waiting. Caller
     // holds FLock, which keeps the command in order with the next loadfile.
     void StopCoreLocked();
-    // The stream that was open has ended. Caller holds FLock.
+    // The stream that was open has ended while it was not playing. Caller holds FLock.
     void CurrentStreamEndedLocked();
+    // Forgets a drop being bridged. Caller holds FLock.
+    void ResetBridgeLocked();
+
+    // Bridging a drop, on the event thread, under FLock.
+    void StartBridgeLocked();
+    void RunScheduleLocked();
+    void CheckReloadLocked(std::unique_lock<std::mutex>& Lock);
+    void GiveUpLocked();
+    // Audio stopped coming out: when the position last moved on (libmpv tells
+    // the end of a file or a buffering pause a little after that).
+    Clock::time_point SilenceStartLocked() const;
+    // Seconds until RunScheduleLocked has something to do, or -1.
+    double SecondsToNextWakeLocked() const;
 
     void RunEvents();
     void HandleEvent(const mpv_event& Event);
+    void LogMessage(const mpv_event_log_message& Message) const;
 
     TMpvHandle FMpv;
     mpv_handle* FHandle = nullptr;
@@ -86,11 +165,30 @@ private:
     std::condition_variable FChanged;
     QString FFileName;
     TLoadTracker FLoads;
-    bool FMediaOpen = false;      // an opened stream is loaded in libmpv
+    bool FMediaOpen = false;      // an opened stream is loaded in libmpv (or being got back)
     int64_t FCurrentEntry = 0;    // its playlist entry, while FMediaOpen
     uint64_t FStopCount = 0;      // lets an open notice a Stop made meanwhile
-    int FPendingStops = 0;        // "stop" commands sent and not yet done
+    int FPendingCommands = 0;     // "stop" and reload commands sent and not yet done
     bool FClosing = false;        // the player is being destroyed
+    TMemoryFile FTrustFile;       // the authorities a test added, with the system's
+    QByteArray FAddedAuthorities;
+
+    // A drop while Playing. Audio stopped coming out at FSilentSince (a
+    // buffering pause, or the end of what was received); while FBridging the
+    // stream has ended and its address is reloaded every ReconnectInterval.
+    std::optional<Clock::time_point> FSilentSince;
+    bool FPausedForCache = false;
+    bool FBridging = false;
+    Clock::time_point FNextReload;
+    bool FReloadInFlight = false; // sent, and neither playing nor failed yet
+    int64_t FReloadEntry = 0;     // its entry, once libmpv has replied
+    uint64_t FReloads = 0;        // reloads sent for this drop, for the log
+
+    // Audio played since the open: earlier loads, and the current one; and
+    // when the position last moved on, which is when audio last came out.
+    double FPlayedBefore = 0;
+    double FPlaybackTime = 0;
+    std::optional<Clock::time_point> FLastAudio;
 
     // Written under FLock, read without it.
     std::atomic<TMediaState> FState{TMediaState::Unavailable};
@@ -104,8 +202,12 @@ TMediaPlayer::TCore::TCore()
     FHandle = FMpv.Get();
     ApplySafeSettings(FMpv);
     FMpv.Initialize();
+    // libavformat's and libmpv's own reasons (a refused certificate, a refused
+    // connection) go to the log.
+    mpv_request_log_messages(FHandle, "error");
     mpv_observe_property(FHandle, AudioOutputProperty, "current-ao", MPV_FORMAT_STRING);
-    mpv_observe_property(FHandle, DemuxerCacheProperty, "demuxer-cache-state", MPV_FORMAT_NODE);
+    mpv_observe_property(FHandle, PausedForCacheProperty, "paused-for-cache", MPV_FORMAT_FLAG);
+    mpv_observe_property(FHandle, PlaybackTimeProperty, "playback-time", MPV_FORMAT_DOUBLE);
     FEventThread = std::thread([this] { RunEvents(); });
 }
 
@@ -132,6 +234,27 @@ QString TMediaPlayer::TCore::FileName() const
 {
     std::lock_guard lock(FLock);
     return FFileName;
+}
+
+std::chrono::milliseconds TMediaPlayer::TCore::PlayedAudio() const
+{
+    std::lock_guard lock(FLock);
+    return std::chrono::milliseconds(qint64((FPlayedBefore + FPlaybackTime) * 1000.0));
+}
+
+void TMediaPlayer::TCore::AddTrustedCA(const QByteArray& Pem)
+{
+    std::lock_guard open(FOpenLock);
+    FAddedAuthorities += Pem;
+    TMemoryFile file(TrustedAuthoritiesWith(FAddedAuthorities));
+    // libavformat reads the file at each TLS connection, so the old one may go
+    // once the option names the new one.
+    const int error = mpv_set_property_string(FHandle, "tls-ca-file", file.Path().constData());
+    if (error < 0)
+        throw EAppError(QStringLiteral("The audio player refused its trusted authorities: %1")
+                            .arg(MpvErrorText(error)));
+    std::lock_guard lock(FLock);
+    FTrustFile = std::move(file);
 }
 
 void TMediaPlayer::TCore::SetFileName(const QString& Address)
@@ -174,6 +297,7 @@ void TMediaPlayer::TCore::Stop()
         ++FStopCount;
         FMediaOpen = false;
         FCurrentEntry = 0;
+        ResetBridgeLocked();
         StopCoreLocked();
         if (FState != TMediaState::Unavailable)
             FState = TMediaState::Stopped;
@@ -190,21 +314,26 @@ bool TMediaPlayer::TCore::Open(const QString& Address)
         FState = TMediaState::Unavailable;
         FMediaOpen = false;
         FCurrentEntry = 0;
+        ResetBridgeLocked();
         FLoads.Reset();
+        FPlayedBefore = 0;
+        FPlaybackTime = 0;
+        FLastAudio.reset();
         stopsBefore = FStopCount;
         if (FClosing || !IsStreamAddress(Address)) {
             StopCoreLocked();
             return false;
         }
     }
-    const auto deadline = std::chrono::steady_clock::now() + TMediaPlayer::OpenTimeout;
+    const auto deadline = Clock::now() + TMediaPlayer::OpenTimeout;
     {
         // libmpv runs a synchronous command at once but queues an asynchronous
         // one: a "stop" sent a moment ago (by Stop, or for a stream that ended)
-        // could run after the loadfile below and unload the new stream. Wait
-        // for those to be done first; they take milliseconds.
+        // or a reload of a dropped stream could run after the loadfile below
+        // and replace the new stream. Wait for those to be done first; they
+        // take milliseconds.
         std::unique_lock lock(FLock);
-        if (!FChanged.wait_until(lock, deadline, [this] { return FPendingStops == 0 || FClosing; }) ||
+        if (!FChanged.wait_until(lock, deadline, [this] { return FPendingCommands == 0 || FClosing; }) ||
             FClosing || FStopCount != stopsBefore) {
             FState = TMediaState::Unavailable;
             return false;
@@ -219,18 +348,15 @@ bool TMediaPlayer::TCore::Open(const QString& Address)
     mpv_node result{};
     int64_t entry = 0;
     if (mpv_command_ret(FHandle, command, &result) >= 0) {
-        if (result.format == MPV_FORMAT_NODE_MAP && result.u.list)
-            for (int i = 0; i < result.u.list->num; ++i)
-                if (std::strcmp(result.u.list->keys[i], "playlist_entry_id") == 0 &&
-                    result.u.list->values[i].format == MPV_FORMAT_INT64)
-                    entry = result.u.list->values[i].u.int64;
+        mpv_event_command reply{};
+        reply.result = result;
+        entry = LoadedEntry(reply);
         mpv_free_node_contents(&result);
     }
 
     std::unique_lock lock(FLock);
     bool opened = false;
-    while (entry != 0 && !FClosing && FStopCount == stopsBefore &&
-           std::chrono::steady_clock::now() < deadline) {
+    while (entry != 0 && !FClosing && FStopCount == stopsBefore && Clock::now() < deadline) {
         const TLoadTracker::TOutcome outcome = FLoads.Resolve(entry);
         if (outcome == TLoadTracker::TOutcome::Failed)
             break;
@@ -264,6 +390,9 @@ bool TMediaPlayer::TCore::Open(const QString& Address)
     // Cancels a load still under way, and any playlist entries after it.
     StopCoreLocked();
     FState = TMediaState::Unavailable;
+    if (!FClosing && FStopCount == stopsBefore)
+        qCWarning(LogMedia).noquote() << "Could not open the stream" << Address
+                                      << (Clock::now() >= deadline ? "in time" : "(see above)");
     return false;
 }
 
@@ -271,24 +400,139 @@ void TMediaPlayer::TCore::StopCoreLocked()
 {
     const char* command[] = {"stop", nullptr};
     if (mpv_command_async(FHandle, StopReply, command) >= 0)
-        ++FPendingStops;
+        ++FPendingCommands;
 }
 
 void TMediaPlayer::TCore::CurrentStreamEndedLocked()
 {
     FMediaOpen = false;
     FCurrentEntry = 0;
+    ResetBridgeLocked();
     if (FState != TMediaState::Unavailable)
         FState = TMediaState::Stopped;
-    // Nothing plays on: neither the rest of the buffer nor a further entry of
-    // the station's playlist.
+    // Nothing plays on: no further entry of the station's playlist either.
     StopCoreLocked();
+}
+
+void TMediaPlayer::TCore::ResetBridgeLocked()
+{
+    FSilentSince.reset();
+    FBridging = false;
+    FReloadInFlight = false;
+    FReloadEntry = 0;
+    FReloads = 0;
+}
+
+void TMediaPlayer::TCore::StartBridgeLocked()
+{
+    // The audio received before the drop has been played out. Until the bound
+    // passes the listener hears a gap, not an end: keep Playing and reload.
+    FBridging = true;
+    if (!FSilentSince)
+        FSilentSince = SilenceStartLocked();
+    FNextReload = Clock::now();
+    FReloadInFlight = false;
+    FReloadEntry = 0;
+    FReloads = 0;
+    qCInfo(LogMedia).noquote() << "The stream" << FFileName << "ended; getting it back";
+}
+
+void TMediaPlayer::TCore::RunScheduleLocked()
+{
+    if (FState != TMediaState::Playing || !FSilentSince)
+        return;
+    if (Clock::now() >= *FSilentSince + TMediaPlayer::BridgeBound) {
+        GiveUpLocked();
+        return;
+    }
+    if (!FBridging || FReloadInFlight || Clock::now() < FNextReload)
+        return;
+    // The same address with the same rules as the first open; unpaused, so it
+    // plays as soon as it is back.
+    FLoads.Reset();
+    const QByteArray url = FFileName.toUtf8();
+    const char* command[] = {"loadfile", url.constData(), "replace", nullptr};
+    if (mpv_command_async(FHandle, ReloadReply, command) >= 0) {
+        ++FPendingCommands;
+        FReloadInFlight = true;
+        FReloadEntry = 0;
+        ++FReloads;
+    }
+    FNextReload = Clock::now() + TMediaPlayer::ReconnectInterval;
+}
+
+void TMediaPlayer::TCore::CheckReloadLocked(std::unique_lock<std::mutex>& Lock)
+{
+    if (!FBridging || !FReloadInFlight || FReloadEntry == 0)
+        return;
+    int64_t entry = FReloadEntry;
+    const TLoadTracker::TOutcome outcome = FLoads.Resolve(entry);
+    if (outcome == TLoadTracker::TOutcome::Pending)
+        return;
+    if (outcome == TLoadTracker::TOutcome::Ready) {
+        // As at the first open: a playlist may only lead to http and https.
+        // Read outside the lock; the event thread is the only one bridging.
+        Lock.unlock();
+        const bool safePath = IsStreamAddress(StringProperty(FHandle, "path"));
+        Lock.lock();
+        if (!FBridging || FReloadEntry == 0)
+            return;   // stopped or reopened meanwhile
+        if (safePath) {
+            qCInfo(LogMedia).noquote() << QStringLiteral("The stream %1 is back after %2 ms without audio (%3 reloads)")
+                                              .arg(FFileName)
+                                              .arg(MillisecondsSince(*FSilentSince))
+                                              .arg(FReloads);
+            FBridging = false;
+            FReloadInFlight = false;
+            FReloadEntry = 0;
+            FCurrentEntry = entry;
+            if (!FPausedForCache)
+                FSilentSince.reset();
+            return;
+        }
+        StopCoreLocked();
+    }
+    // Failed: the next reload goes out at its time.
+    FReloadInFlight = false;
+    FReloadEntry = 0;
+}
+
+void TMediaPlayer::TCore::GiveUpLocked()
+{
+    qCWarning(LogMedia).noquote() << "No audio from" << FFileName << "for"
+                                  << MillisecondsSince(*FSilentSince) << "ms: the stream is lost";
+    FMediaOpen = false;
+    FCurrentEntry = 0;
+    ResetBridgeLocked();
+    FState = TMediaState::Stopped;
+    StopCoreLocked();
+}
+
+Clock::time_point TMediaPlayer::TCore::SilenceStartLocked() const
+{
+    const auto now = Clock::now();
+    return FLastAudio ? std::min(now, *FLastAudio) : now;
+}
+
+double TMediaPlayer::TCore::SecondsToNextWakeLocked() const
+{
+    if (FState != TMediaState::Playing || !FSilentSince)
+        return -1;
+    Clock::time_point wake = *FSilentSince + TMediaPlayer::BridgeBound;
+    if (FBridging && !FReloadInFlight)
+        wake = std::min(wake, FNextReload);
+    return std::max(0.0, std::chrono::duration<double>(wake - Clock::now()).count());
 }
 
 void TMediaPlayer::TCore::RunEvents()
 {
     while (!FQuit) {
-        const mpv_event* event = mpv_wait_event(FHandle, -1);
+        double timeout = -1;
+        {
+            std::lock_guard lock(FLock);
+            timeout = SecondsToNextWakeLocked();
+        }
+        const mpv_event* event = mpv_wait_event(FHandle, timeout);
         if (event->event_id == MPV_EVENT_SHUTDOWN) {
             // The core is going away on its own: nothing can play any more.
             {
@@ -302,7 +546,20 @@ void TMediaPlayer::TCore::RunEvents()
         }
         if (event->event_id != MPV_EVENT_NONE)
             HandleEvent(*event);
+        {
+            std::unique_lock lock(FLock);
+            if (!FClosing) {
+                CheckReloadLocked(lock);
+                RunScheduleLocked();
+            }
+        }
     }
+}
+
+void TMediaPlayer::TCore::LogMessage(const mpv_event_log_message& Message) const
+{
+    qCWarning(LogMedia).noquote() << "libmpv" << QString::fromUtf8(Message.prefix) + u':'
+                                  << QString::fromUtf8(Message.text).trimmed();
 }
 
 void TMediaPlayer::TCore::HandleEvent(const mpv_event& Event)
@@ -310,8 +567,14 @@ void TMediaPlayer::TCore::HandleEvent(const mpv_event& Event)
     {
         std::lock_guard lock(FLock);
         switch (Event.event_id) {
+        case MPV_EVENT_LOG_MESSAGE:
+            LogMessage(*static_cast<const mpv_event_log_message*>(Event.data));
+            return;
         case MPV_EVENT_START_FILE:
             FLoads.FileStarted(static_cast<const mpv_event_start_file*>(Event.data)->playlist_entry_id);
+            // A new load counts its playback time from zero.
+            FPlayedBefore += FPlaybackTime;
+            FPlaybackTime = 0;
             break;
         case MPV_EVENT_FILE_LOADED:
             FLoads.FileLoaded();
@@ -323,26 +586,52 @@ void TMediaPlayer::TCore::HandleEvent(const mpv_event& Event)
             const auto& end = *static_cast<const mpv_event_end_file*>(Event.data);
             FLoads.FileEnded(end.playlist_entry_id, end);
             // Any reason counts: a live stream whose server went away ends with
-            // "eof", a dropped connection with "error".
-            if (FMediaOpen && end.playlist_entry_id == FCurrentEntry)
-                CurrentStreamEndedLocked();
+            // "eof", a dropped connection with "error". libmpv ends it once
+            // the audio received before has been played.
+            if (FMediaOpen && !FBridging && end.playlist_entry_id == FCurrentEntry) {
+                if (FState == TMediaState::Playing)
+                    StartBridgeLocked();
+                else
+                    CurrentStreamEndedLocked();
+            }
             break;
         }
         case MPV_EVENT_COMMAND_REPLY:
+            if (Event.reply_userdata == ReloadReply) {
+                --FPendingCommands;
+                if (FBridging && FReloadInFlight && FReloadEntry == 0) {
+                    const int64_t entry =
+                        Event.error >= 0 ? LoadedEntry(*static_cast<const mpv_event_command*>(Event.data)) : 0;
+                    FReloadEntry = entry;
+                    FReloadInFlight = entry != 0;
+                }
+                break;
+            }
             if (Event.reply_userdata != StopReply)
                 return;
-            --FPendingStops;
+            --FPendingCommands;
             break;
         case MPV_EVENT_PROPERTY_CHANGE: {
             const auto& property = *static_cast<const mpv_event_property*>(Event.data);
             if (Event.reply_userdata == AudioOutputProperty)
                 FLoads.AudioOutputChanged(IsNonEmptyString(property));
-            // The connection of the open stream has closed: a live stream does
-            // not come back, so it ends now rather than when the audio already
-            // buffered runs out, seconds later.
-            if (Event.reply_userdata == DemuxerCacheProperty && FMediaOpen &&
-                DemuxerHitEnd(property))
-                CurrentStreamEndedLocked();
+            if (Event.reply_userdata == PlaybackTimeProperty && property.format == MPV_FORMAT_DOUBLE &&
+                property.data) {
+                const double position = std::max(0.0, *static_cast<double*>(property.data));
+                if (position > FPlaybackTime)
+                    FLastAudio = Clock::now();
+                FPlaybackTime = position;
+            }
+            if (Event.reply_userdata == PausedForCacheProperty) {
+                // The audio received has run out while the stream is still
+                // open (a stall, or libavformat picking up a dropped
+                // connection): silence, bounded like a drop.
+                FPausedForCache = IsSetFlag(property);
+                if (FPausedForCache && FState == TMediaState::Playing && !FSilentSince)
+                    FSilentSince = SilenceStartLocked();
+                else if (!FPausedForCache && !FBridging)
+                    FSilentSince.reset();
+            }
             break;
         }
         default:
@@ -382,4 +671,14 @@ void TMediaPlayer::Stop()
 TMediaState TMediaPlayer::State() const
 {
     return FCore->State();
+}
+
+void TMediaPlayer::AddTrustedCA(const QByteArray& Pem)
+{
+    FCore->AddTrustedCA(Pem);
+}
+
+std::chrono::milliseconds TMediaPlayer::PlayedAudio() const
+{
+    return FCore->PlayedAudio();
 }

@@ -6,14 +6,15 @@
 // --------------
 //   Unavailable  No media is open: nothing was ever opened, the last open
 //                failed (the address was refused, could not be reached, was
-//                not audio, or took too long), or an open is under way.
+//                not audio, its certificate was not trusted, or it took too
+//                long), or an open is under way.
 //   Stopped      Media was opened and is not playing: opened and waiting for
-//                Play, stopped by Stop, or the stream ended or broke (its
-//                server went away, the connection dropped). The address is
-//                kept and Play opens it again.
-//   Playing      Play started the opened media and it has not ended since.
-//                A buffering pause (the network is slower than the stream)
-//                is still Playing.
+//                Play, stopped by Stop, or the stream was lost (see below).
+//                The address is kept and Play opens it again.
+//   Playing      Play started the opened media, and audio is coming out or
+//                has been silent for at most BridgeBound while the player
+//                gets the stream back (a buffering pause, a dropped
+//                connection being picked up again).
 //
 //   SetFileName(A)  Discards whatever was open and opens A, paused. Returns once
 //                   the stream is loaded and the audio output is up (State
@@ -23,7 +24,7 @@
 //                   .m3u playlist is followed to the stream it names.
 //   Play()          Stopped with the media still open: starts it at once (State
 //                   Playing when Play returns). Stopped after Stop or after the
-//                   stream ended: opens FileName again, blocking like
+//                   stream was lost: opens FileName again, blocking like
 //                   SetFileName, then starts it. Unavailable or Playing: does
 //                   nothing, at once. Also does nothing, at once, while another
 //                   thread is inside SetFileName or Play.
@@ -33,9 +34,19 @@
 //                   thread is cancelled and fails.
 //   State()         Answers at once, from any thread, at any time.
 //
-//   A stream that ends or breaks while open stops being Playing within about a
-//   second: when its connection closes, not when the audio already buffered
-//   has run out. The player then stops that stream, so nothing plays on.
+//   Drops while Playing. The audio already received is always played out: a
+//   connection that drops, closes, is refused or answers an HTTP error is
+//   heard only once that audio has run out. Meanwhile the connection is picked
+//   up again (libavformat retries at once and a second later), and once the
+//   audio has run out the player reloads FileName every ReconnectInterval.
+//   When the stream comes back it plays on and State never left Playing. When
+//   no audio has come out for BridgeBound (counted from the moment the
+//   received audio ran out, or from a stall's start) the stream is lost: State
+//   becomes Stopped, nothing is downloaded any more, and the reason is logged.
+//
+//   Every request carries the player's User-Agent, and every TLS connection
+//   (the address, each playlist entry, each redirect) checks the certificate
+//   and the host name against the system's trust store.
 //
 // Threads
 // -------
@@ -55,6 +66,7 @@
 
 #include "platform/media/media_state.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <chrono>
@@ -64,6 +76,10 @@ class TMediaPlayer {
 public:
     // Longest time SetFileName (and a reopening Play) may block.
     static constexpr std::chrono::milliseconds OpenTimeout{15000};
+    // Longest silence still reported as Playing while the stream is got back.
+    static constexpr std::chrono::milliseconds BridgeBound{10000};
+    // How often a lost stream's address is reloaded while it is bridged.
+    static constexpr std::chrono::milliseconds ReconnectInterval{1000};
 
     // Starts libmpv with a safe configuration. Throws EAppError when it cannot.
     TMediaPlayer();
@@ -76,6 +92,14 @@ public:
     void Play();
     void Stop();
     TMediaState State() const;
+
+    // Trusts Pem's certificate authorities (PEM) besides the system's, for a
+    // test's own HTTPS server; every check stays on. Takes effect at the next
+    // open. Throws EAppError when the trust store cannot be set up.
+    void AddTrustedCA(const QByteArray& Pem);
+    // The audio played since the last open, across reconnections, as the back
+    // end counts it: against the clock it shows every silence.
+    std::chrono::milliseconds PlayedAudio() const;
 
 private:
     class TCore;

@@ -2,6 +2,8 @@
 
 #include "core/app_error.h"
 
+#include <QStringList>
+
 TMpvHandle::TMpvHandle()
     : FHandle(mpv_create())
 {
@@ -19,25 +21,31 @@ void TMpvHandle::SetOption(const char* Name, const char* Value)
                                  MpvErrorText(error)));
 }
 
-void TMpvHandle::SetKeyValueOption(const char* Name, const char* Key, const char* Value)
+void TMpvHandle::SetKeyValueOption(const char* Name, const TKeyValues& Values)
 {
     // libmpv copies the node; these only need to live for the call.
-    char* keys[] = {const_cast<char*>(Key)};
-    mpv_node values[1] = {};
-    values[0].format = MPV_FORMAT_STRING;
-    values[0].u.string = const_cast<char*>(Value);
+    std::vector<char*> keys;
+    std::vector<mpv_node> values;
+    QStringList described;
+    for (const auto& [key, value] : Values) {
+        keys.push_back(const_cast<char*>(key));
+        mpv_node node{};
+        node.format = MPV_FORMAT_STRING;
+        node.u.string = const_cast<char*>(value);
+        values.push_back(node);
+        described.append(QString::fromUtf8(key) + u'=' + QString::fromUtf8(value));
+    }
     mpv_node_list list{};
-    list.num = 1;
-    list.keys = keys;
-    list.values = values;
+    list.num = int(Values.size());
+    list.keys = keys.data();
+    list.values = values.data();
     mpv_node map{};
     map.format = MPV_FORMAT_NODE_MAP;
     map.u.list = &list;
     const int error = mpv_set_option(FHandle.get(), Name, MPV_FORMAT_NODE, &map);
     if (error < 0)
-        throw EAppError(QStringLiteral("The audio player refused its setting %1 (%2=%3): %4")
-                            .arg(QString::fromUtf8(Name), QString::fromUtf8(Key),
-                                 QString::fromUtf8(Value), MpvErrorText(error)));
+        throw EAppError(QStringLiteral("The audio player refused its setting %1 (%2): %3")
+                            .arg(QString::fromUtf8(Name), described.join(u','), MpvErrorText(error)));
 }
 
 void TMpvHandle::Initialize()

@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 // Sole owner of one libmpv core. Destroying it calls mpv_terminate_destroy,
 // which waits for the core to shut down: no other thread may sit in
@@ -22,7 +24,8 @@ public:
     // when libmpv rejects it: a misspelled safety option must not pass silently.
     void SetOption(const char* Name, const char* Value);
     // A key/value list option set from a map, which avoids libmpv's escaping rules.
-    void SetKeyValueOption(const char* Name, const char* Key, const char* Value);
+    using TKeyValues = std::vector<std::pair<const char*, const char*>>;
+    void SetKeyValueOption(const char* Name, const TKeyValues& Values);
     void Initialize();
 
 private:

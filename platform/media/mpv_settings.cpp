@@ -1,5 +1,6 @@
 #include "platform/media/mpv_settings.h"
 
+#include "platform/http/user_agent.h"
 #include "platform/media/mpv_handle.h"
 
 #include <QByteArray>
@@ -41,13 +42,37 @@ void ApplySafeSettings(TMpvHandle& Mpv)
     // playlist or a redirect asks for: both for the streams libmpv opens and
     // for those a demuxer opens itself (HLS segments).
     const char* protocols = "http,https,tls,tcp";
-    Mpv.SetKeyValueOption("stream-lavf-o", "protocol_whitelist", protocols);
-    Mpv.SetKeyValueOption("demuxer-lavf-o", "protocol_whitelist", protocols);
+    // A dropped connection is picked up again inside libavformat while the
+    // audio already received plays: at once, and once more a second later.
+    // Its back-off doubles after that (1, 3, 7 s...), too slow for a station
+    // that is back within seconds, so longer drops are bridged by the player
+    // itself, which reloads the address every second (media_player.cpp).
+    // "at_eof" because a live stream whose source or server goes away ends with
+    // a clean close; 4xx and 5xx because Icecast answers 404 or 503 while a
+    // source is away.
+    Mpv.SetKeyValueOption("stream-lavf-o", {{"protocol_whitelist", protocols},
+                                            {"reconnect", "1"},
+                                            {"reconnect_streamed", "1"},
+                                            {"reconnect_at_eof", "1"},
+                                            {"reconnect_on_network_error", "1"},
+                                            {"reconnect_on_http_error", "4xx,5xx"},
+                                            {"reconnect_delay_max", "1"}});
+    Mpv.SetKeyValueOption("demuxer-lavf-o", {{"protocol_whitelist", protocols}});
     Mpv.SetOption("network-timeout", "10");
+    Mpv.SetOption("user-agent", PlayerUserAgent);
 
-    // A live stream is read ahead by the demuxer thread, so its end is seen
-    // when the connection closes; the cache stays small and keeps nothing
-    // behind the play position, or memory would grow for as long as it plays.
+    // Every TLS connection (the stream, a playlist, each redirect, HLS
+    // segments) checks the certificate and the host name against the system's
+    // trust store, as the HTTP client does; libmpv leaves this off by default.
+    // The lowest TLS version cannot be set here: Debian's libavformat 5.1 uses
+    // GnuTLS with the fixed priority "NORMAL" and has no option for it, and
+    // without a system GnuTLS configuration that still accepts TLS 1.0 and 1.1
+    // from a server that offers nothing newer.
+    Mpv.SetOption("tls-verify", "yes");
+
+    // A live stream is read ahead by the demuxer thread; the cache stays small
+    // and keeps nothing behind the play position, or memory would grow for as
+    // long as it plays.
     Mpv.SetOption("cache", "yes");
     Mpv.SetOption("cache-secs", "20");
     Mpv.SetOption("demuxer-max-bytes", "2MiB");

@@ -3,6 +3,7 @@
 #include "platform/http/net_http_client.h"
 #include "tests/support/local_server.h"
 #include "tests/support/row_names.h"
+#include "tests/support/test_authority.h"
 
 #include <httplib.h>
 
@@ -446,6 +447,29 @@ TEST_F(HttpClientTest, RefusesAServerWhoseCertificateNobodyVouchesFor)
     EXPECT_TRUE(message->startsWith(QStringLiteral("Secure connection to %1 failed").arg(server.URL())))
         << message->toStdString();
     EXPECT_EQ(server.Answered(), 0);
+}
+
+TEST_F(HttpClientTest, AnAddedAuthorityIsTrustedAndTheHostNameStillChecked)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer stops a multi-threaded process that starts openssl";
+#endif
+    TTestAuthority authority;
+    LocalServer secure(authority.Issue(QStringLiteral("station"), QStringLiteral("IP:127.0.0.1")));
+    LocalServer otherName(authority.Issue(QStringLiteral("elsewhere"), QStringLiteral("DNS:elsewhere.test")));
+    for (LocalServer* server : {&secure, &otherName})
+        server->ServeText("/doc.xml", "<station/>");
+
+    // Before the authority is added the client trusts only the system's.
+    ASSERT_TRUE(FailureOf([&] { Request.Get(secure.URL("/doc.xml")); }).has_value());
+
+    Client.AddTrustedCA(authority.CertificatePem());
+    EXPECT_EQ(Request.Get(secure.URL("/doc.xml")).ContentAsString, QStringLiteral("<station/>"));
+    const auto message = FailureOf([&] { Request.Get(otherName.URL("/doc.xml")); });
+    ASSERT_TRUE(message.has_value()) << "a trusted authority's certificate for another name";
+    EXPECT_TRUE(message->startsWith(QStringLiteral("Secure connection to %1 failed").arg(otherName.URL("/doc.xml"))))
+        << message->toStdString();
+    EXPECT_EQ(otherName.CountRequests("/doc.xml"), 0);
 }
 
 TEST_F(HttpClientTest, StopsAnAnswerThatIsTooLarge)

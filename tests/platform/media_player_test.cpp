@@ -1,13 +1,16 @@
 // The media player with the real libmpv and the null audio output, against
 // local servers: opening, playing, stopping, playlists, addresses that fail,
-// a server that goes away, and destruction while another thread opens.
+// streams lost for good, TLS checks, and destruction while another thread opens.
 #include "platform/media/media_player.h"
 #include "tests/support/local_server.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/test_authority.h"
 
 #include <httplib.h>
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,6 +21,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -114,6 +118,8 @@ TEST_F(MediaPlayerTest, OpensPausedPlaysAndStopsTheTransfer)
     EXPECT_EQ(player.State(), TMediaState::Playing);
     EXPECT_TRUE(KeepsPlaying(player, 3000));
     EXPECT_EQ(Server.CountRequests("/stream"), 1);
+    for (const auto& request : Server.Requests())
+        EXPECT_EQ(request.UserAgent, "TolvaneRadioPlayer/1.1") << "the stream is fetched as the player";
 
     player.Stop();
     EXPECT_EQ(player.State(), TMediaState::Stopped);
@@ -286,39 +292,140 @@ TEST_F(MediaPlayerTest, PlaylistsAreFollowedToTheStream)
     }
 }
 
-TEST_F(MediaPlayerTest, StreamWhoseServerGoesAwayStopsPlayingAndPlayReopensIt)
+// A stream lost for good: the audio already received is played out, State
+// stays Playing while the player tries to get the stream back, and leaves it
+// once nothing has come out for the bound, counted from when the audio ran out.
+// Then, once the stream is back, Play opens it again (the watchdog's restart,
+// a phone call's end).
+struct TLossRow {
+    const char* Name;
+    void (*Lose)(LocalServer& Server);
+    void (*Restore)(LocalServer& Server);
+};
+
+void PrintTo(const TLossRow& Row, std::ostream* Out)
+{
+    *Out << Row.Name;
+}
+
+class StreamLostForGood : public MediaPlayerTest, public ::testing::WithParamInterface<TLossRow> {};
+
+TEST_P(StreamLostForGood, PlaysOutWhatArrivedThenLeavesPlayingAfterTheBound)
 {
     TMediaPlayer player;
     OpenAndPlay(player, Server.URL("/stream"));
-    ASSERT_TRUE(KeepsPlaying(player, 1000));
+    ASSERT_TRUE(KeepsPlaying(player, 2000));
 
-    QElapsedTimer timer;
-    timer.start();
-    Server.Stop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player.State() != TMediaState::Playing; }, 2000))
-        << "still Playing 2 s after the server went away";
+    using namespace std::chrono;
+    const auto cut = steady_clock::now();
+    const milliseconds playedAtCut = player.PlayedAudio();
+    GetParam().Lose(Server);
+
+    // Watch the back end's position against the clock until State leaves Playing.
+    milliseconds lastPlayed = playedAtCut;
+    auto lastAdvance = cut;
+    const bool left = QTest::qWaitFor(
+        [&] {
+            const milliseconds played = player.PlayedAudio();
+            if (played > lastPlayed) {
+                lastPlayed = played;
+                lastAdvance = steady_clock::now();
+            }
+            return player.State() != TMediaState::Playing;
+        },
+        int(TMediaPlayer::BridgeBound.count()) + 15000);
+    ASSERT_TRUE(left) << "still Playing long after the audio ran out";
+    const auto leftAt = steady_clock::now();
     EXPECT_EQ(player.State(), TMediaState::Stopped) << "the address stays; Play opens it again";
-    std::cout << "[          ] no longer Playing " << timer.elapsed() << " ms after the server stopped\n";
 
-    // The watchdog's restart, or a phone call's end, plays it again once the
-    // server is back.
-    Server.Restart();
+    const auto playedOut = duration_cast<milliseconds>(lastPlayed - playedAtCut).count();
+    const auto silentFor = duration_cast<milliseconds>(leftAt - lastAdvance).count();
+    std::cout << "[          ] " << GetParam().Name << ": played " << playedOut
+              << " ms after the cut, then left Playing after " << silentFor << " ms of silence\n";
+    EXPECT_GE(playedOut, 1000) << "the audio received before the cut (a 2 s burst) is played";
+    // The bound, give or take the sampling and a busy machine's event delivery.
+    EXPECT_GE(silentFor, TMediaPlayer::BridgeBound.count() - 1000);
+    EXPECT_LE(silentFor, TMediaPlayer::BridgeBound.count() + 3000);
+
+    GetParam().Restore(Server);
     player.Play();
     EXPECT_EQ(player.State(), TMediaState::Playing);
     EXPECT_TRUE(KeepsPlaying(player, 1000));
 }
 
-TEST_F(MediaPlayerTest, StreamThatEndsStopsPlaying)
+INSTANTIATE_TEST_SUITE_P(
+    Losses, StreamLostForGood,
+    ::testing::Values(TLossRow{"ServerGone", [](LocalServer& Server) { Server.Stop(); },
+                               [](LocalServer& Server) { Server.Restart(); }},
+                      // Icecast while a source is away: the connection closes, then 404.
+                      TLossRow{"SourceGone",
+                               [](LocalServer& Server) {
+                                   Server.Remove("/stream");
+                                   Server.DropAudioStreams();
+                               },
+                               [](LocalServer& Server) {
+                                   Server.ServeEndlessAudio("/stream", TestAudioLoop(), StreamBytesPerSecond);
+                               }},
+                      // The connection stays open and nothing comes.
+                      TLossRow{"Stalled", [](LocalServer& Server) { Server.SetAudioStalled(true); },
+                               [](LocalServer& Server) { Server.SetAudioStalled(false); }}),
+    [](const ::testing::TestParamInfo<TLossRow>& Info) { return std::string(Info.param.Name); });
+
+TEST_F(MediaPlayerTest, EveryTlsConnectionChecksTheCertificateAndTheHostName)
 {
-    // The whole recording at once, then the connection closes: a station's
-    // server that ends the stream.
-    Server.ServeText("/once.mp3", TestAudioLoop(), "audio/mpeg");
-    TMediaPlayer player;
-    player.SetFileName(Server.URL("/once.mp3"));
-    ASSERT_EQ(player.State(), TMediaState::Stopped);
-    player.Play();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player.State() != TMediaState::Playing; }, 2000));
-    EXPECT_EQ(player.State(), TMediaState::Stopped);
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer stops a multi-threaded process that starts openssl";
+#endif
+    TTestAuthority authority;
+    LocalServer secure(authority.Issue(QStringLiteral("stream"), QStringLiteral("IP:127.0.0.1")));
+    LocalServer otherName(authority.Issue(QStringLiteral("elsewhere"), QStringLiteral("DNS:elsewhere.test")));
+    for (LocalServer* server : {&secure, &otherName})
+        server->ServeEndlessAudio("/stream", TestAudioLoop(), StreamBytesPerSecond);
+    const QString secureStream = secure.URL("/stream");
+    Server.ServeText("/to-secure.m3u", (secureStream + "\n").toUtf8(), "audio/x-mpegurl");
+    Server.On("/to-secure", [secureStream](const httplib::Request&, httplib::Response& Response) {
+        Response.status = 302;
+        Response.set_header("Location", secureStream.toStdString());
+    });
+
+    struct TRow {
+        const char* Name;
+        QString Address;
+        bool TrustAuthority;
+        bool Plays;
+        QStringList Logged;   // words of the reason in the log, when it fails
+    };
+    const std::vector<TRow> rows = {
+        {"trusted", secureStream, true, true, {}},
+        {"a playlist naming a trusted stream", Server.URL("/to-secure.m3u"), true, true, {}},
+        {"a redirect to a trusted stream", Server.URL("/to-secure"), true, true, {}},
+        {"an authority the system does not know", secureStream, false, false, {QStringLiteral("certificate")}},
+        {"a certificate for another host name", otherName.URL("/stream"), true, false,
+         {QStringLiteral("hostname")}},
+        {"a playlist naming an untrusted stream", Server.URL("/to-secure.m3u"), false, false,
+         {QStringLiteral("certificate")}},
+        {"a redirect to an untrusted stream", Server.URL("/to-secure"), false, false,
+         {QStringLiteral("certificate")}},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TLogCapture log("tolvane.media");
+        TMediaPlayer player;
+        if (row.TrustAuthority)
+            player.AddTrustedCA(authority.CertificatePem());
+        player.SetFileName(row.Address);
+        player.Play();
+        if (row.Plays) {
+            EXPECT_EQ(player.State(), TMediaState::Playing);
+            EXPECT_TRUE(KeepsPlaying(player, 1000));
+            continue;
+        }
+        EXPECT_EQ(player.State(), TMediaState::Unavailable);
+        EXPECT_TRUE(log.AnyContains(row.Logged)) << log.Messages().join(u'\n').toStdString();
+    }
+    EXPECT_EQ(otherName.CountRequests("/stream"), 0) << "nothing is asked of a server that is not who it says";
+    for (const auto& request : secure.Requests())
+        EXPECT_EQ(request.UserAgent, "TolvaneRadioPlayer/1.1");
 }
 
 TEST_F(MediaPlayerTest, NewAddressDiscardsTheOpenStream)

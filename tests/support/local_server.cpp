@@ -12,6 +12,12 @@ LocalServer::LocalServer()
     Listen(0);
 }
 
+LocalServer::LocalServer(const TTlsFiles& Tls)
+    : FTls(Tls)
+{
+    Listen(0);
+}
+
 LocalServer::~LocalServer()
 {
     Stop();
@@ -19,7 +25,9 @@ LocalServer::~LocalServer()
 
 QString LocalServer::BaseURL() const
 {
-    return QStringLiteral("http://127.0.0.1:%1/").arg(FPort);
+    return QStringLiteral("%1://127.0.0.1:%2/")
+        .arg(FTls.Certificate.isEmpty() ? QStringLiteral("http") : QStringLiteral("https"))
+        .arg(FPort);
 }
 
 QString LocalServer::URL(const std::string& Path) const
@@ -33,7 +41,13 @@ QString LocalServer::URL(const std::string& Path) const
 void LocalServer::Listen(int Port)
 {
     FStopping = false;
-    FServer = std::make_unique<httplib::Server>();
+    if (FTls.Certificate.isEmpty())
+        FServer = std::make_unique<httplib::Server>();
+    else
+        FServer = std::make_unique<httplib::SSLServer>(FTls.Certificate.toLocal8Bit().constData(),
+                                                       FTls.Key.toLocal8Bit().constData());
+    if (!FServer->is_valid())
+        throw std::runtime_error("test server could not load its certificate");
     FServer->set_keep_alive_timeout(2);
     FServer->set_read_timeout(5, 0);
     FServer->set_write_timeout(5, 0);
@@ -157,10 +171,12 @@ void LocalServer::ServeEndlessAudio(const std::string& Path, const QByteArray& A
         response.set_chunked_content_provider(
             ContentType,
             [this, Audio, BytesPerSecond, position = qsizetype(0),
-             started = std::chrono::steady_clock::now(),
-             sent = qint64(0)](size_t, httplib::DataSink& sink) mutable {
-                if (Stopping() || Audio.isEmpty())
+             started = std::chrono::steady_clock::now(), sent = qint64(0),
+             generation = FAudioGeneration.load()](size_t, httplib::DataSink& sink) mutable {
+                if (Stopping() || Audio.isEmpty() || generation != FAudioGeneration)
                     return false;
+                if (FAudioStalled)
+                    return SleepUnlessStopped(50);
                 using namespace std::chrono;
                 // Two seconds at once, then no faster than real time.
                 const qint64 allowed =

@@ -5,6 +5,8 @@
 // paced audio stream), logs every request, and stops by itself when it goes out
 // of scope. Routes may be changed while it runs.
 
+#include "tests/support/test_authority.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -34,12 +36,14 @@ public:
     };
 
     LocalServer();   // listening on a free port when it returns
+    // The same over HTTPS, with the given certificate.
+    explicit LocalServer(const TTlsFiles& Tls);
     ~LocalServer();
     LocalServer(const LocalServer&) = delete;
     LocalServer& operator=(const LocalServer&) = delete;
 
     int Port() const { return FPort; }
-    // "http://127.0.0.1:PORT/"
+    // "http://127.0.0.1:PORT/" ("https://" with a certificate)
     QString BaseURL() const;
     // BaseURL() + Path without its leading slash.
     QString URL(const std::string& Path) const;
@@ -60,6 +64,11 @@ public:
     // Endless audio responses still being sent: a client that goes away ends its
     // response at the next chunk the server tries to send.
     int OpenAudioStreams() const { return FOpenAudioStreams.load(); }
+    // Ends every endless audio response now (the connection closes) while the
+    // server goes on listening: a dropped connection, a source that went away.
+    void DropAudioStreams() { ++FAudioGeneration; }
+    // While set, endless audio responses send nothing and keep their connection.
+    void SetAudioStalled(bool Stalled) { FAudioStalled = Stalled; }
 
     // Closes the listening socket and every open connection (a server that died).
     void Stop();
@@ -84,6 +93,9 @@ private:
     int FPort = 0;
     std::atomic<bool> FStopping{false};
     std::atomic<int> FOpenAudioStreams{0};
+    std::atomic<int> FAudioGeneration{0};
+    std::atomic<bool> FAudioStalled{false};
+    TTlsFiles FTls;   // empty: plain HTTP
     mutable std::mutex FLock;
     std::map<std::string, Handler> FRoutes;
     std::vector<LoggedRequest> FLog;

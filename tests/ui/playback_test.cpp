@@ -1,9 +1,15 @@
 // Playing the station's stream from a local server with the null audio output:
-// the start, the stop, the failures, and the watchdog's restart.
+// the start, the stop, the failures, outages of the stream, the watchdog's
+// restart, and the stream's TLS checks.
+#include "tests/support/log_capture.h"
+#include "tests/support/test_authority.h"
 #include "tests/ui/form_fixture.h"
 
 #include <QElapsedTimer>
 #include <QTest>
+
+#include <chrono>
+#include <iostream>
 
 namespace {
 
@@ -164,25 +170,6 @@ TEST_F(PlaybackTest, PlayingStepAddsTheStreamsShareToTheBarItself)
     }
 }
 
-TEST_F(PlaybackTest, WatchdogRestartsALostStreamOnce)
-{
-    StartStation(Server.URL("/stream.mp3"));
-    ASSERT_TRUE(WaitForStatus(QStringLiteral("Playing")));
-    StatusLog log(Form->PlayerStatus);
-
-    // The server dies: the stream stops, the watchdog notices within its period.
-    Server.Stop();
-    ASSERT_TRUE(WaitForStatus(QStringLiteral("Failed to Connect"), 25000));
-    const QStringList expected = {QStringLiteral("Stopped"), QStringLiteral("Connection Lost...Retrying..."),
-                                  QStringLiteral("Connecting..."), QStringLiteral("Failed to Connect")};
-    EXPECT_EQ(log.Texts, expected);
-    // No further attempt by itself.
-    QTest::qWait(4500);
-    EXPECT_EQ(log.Count(QStringLiteral("Connection Lost...Retrying...")), 1);
-    EXPECT_FALSE(Form->RestartTimer->Enabled());
-    EXPECT_TRUE(Form->PlayButton->Visible());
-}
-
 TEST_F(PlaybackTest, WatchdogBringsBackAStreamWhoseServerReturns)
 {
     StartStation(Server.URL("/stream.mp3"));
@@ -191,7 +178,9 @@ TEST_F(PlaybackTest, WatchdogBringsBackAStreamWhoseServerReturns)
 
     Form->RestartTimer->SetEnabled(false);
     Server.Stop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->MediaPlayer1->State() != TMediaState::Playing; }, 5000));
+    // The received audio plays out and the player tries to get the stream back first.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->MediaPlayer1->State() != TMediaState::Playing; },
+                                int(TMediaPlayer::BridgeBound.count()) + 15000));
     Server.Restart();
     Form->RestartTimer->Fire();
     ASSERT_TRUE(WaitForStatus(QStringLiteral("Playing")));
@@ -276,4 +265,175 @@ TEST_F(PlaybackTest, ClosingStopsThePlayerAndTheWatchdog)
     EXPECT_NE(Form->MediaPlayer1->State(), TMediaState::Playing);
     EXPECT_FALSE(Form->RestartTimer->Enabled());
     EXPECT_EQ(Form->NetState, nullptr);
+}
+
+// Outages of the stream while the window plays it, against the local endless
+// stream. Short ones are bridged by the player: the window sees nothing and the
+// listener hears no more than the outage. Long ones end with the watchdog's one
+// restart. The audible gap is the clock's time since the cut less the audio the
+// back end played meanwhile.
+namespace {
+
+enum class TOutage { Refused, Http503, Reset, GoneForGood };
+
+struct TOutageRow {
+    const char* Name;
+    TOutage Kind;
+    int OutageMs;
+    bool Bridged;   // the player gets the stream back by itself
+};
+
+void PrintTo(const TOutageRow& Row, std::ostream* Out)
+{
+    *Out << Row.Name;
+}
+
+}  // namespace
+
+class PlaybackOutage : public PlaybackTest, public ::testing::WithParamInterface<TOutageRow> {
+protected:
+    void BeginOutage(TOutage Kind)
+    {
+        switch (Kind) {
+        case TOutage::Refused:
+        case TOutage::GoneForGood:
+            Server.Stop();
+            break;
+        case TOutage::Http503:
+            // Icecast while the source is away: the listeners are dropped and
+            // asked to come back later.
+            Server.ServeText("/stream.mp3", "<html>Service Unavailable</html>", "text/html", 503);
+            Server.DropAudioStreams();
+            break;
+        case TOutage::Reset:
+            Server.DropAudioStreams();
+            break;
+        }
+    }
+    void EndOutage(TOutage Kind)
+    {
+        if (Kind == TOutage::Refused)
+            Server.Restart();
+        if (Kind == TOutage::Http503)
+            Server.ServeEndlessAudio("/stream.mp3", TestAudioLoop(), 12000);
+    }
+};
+
+TEST_P(PlaybackOutage, ShortOnesAreNeverSeenAndLongOnesRestartOnce)
+{
+    using namespace std::chrono;
+    const TOutageRow& row = GetParam();
+    StartStation(Server.URL("/stream.mp3"));
+    ASSERT_TRUE(WaitForStatus(QStringLiteral("Playing")));
+    TMediaPlayer& player = *Form->MediaPlayer1;
+    // Playing steadily, with the server's burst received.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.PlayedAudio() >= milliseconds(1500); }, 10000));
+    StatusLog log(Form->PlayerStatus);
+    bool everLeftPlaying = false;
+    const auto watch = [&] { everLeftPlaying = everLeftPlaying || player.State() != TMediaState::Playing; };
+    const auto cut = steady_clock::now();
+    const milliseconds playedAtCut = player.PlayedAudio();
+    const auto gapMs = [&] {
+        return duration_cast<milliseconds>(steady_clock::now() - cut - (player.PlayedAudio() - playedAtCut)).count();
+    };
+
+    BeginOutage(row.Kind);
+    if (row.Bridged) {
+        // The outage itself: the event loop runs (and the watchdog ticks) meanwhile.
+        EXPECT_FALSE(QTest::qWaitFor([&] { watch(); return everLeftPlaying; }, row.OutageMs))
+            << "left Playing during the outage";
+        EndOutage(row.Kind);
+        const milliseconds playedAtRestore = player.PlayedAudio();
+        // Back: more audio played than was buffered when the server returned.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                watch();
+                return player.PlayedAudio() - playedAtRestore >= milliseconds(3000);
+            },
+            row.OutageMs + 20000))
+            << "the stream did not come back";
+    } else {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                watch();
+                return log.Count(QStringLiteral("Failed to Connect")) + log.Count(QStringLiteral("Playing")) > 0;
+            },
+            int(TMediaPlayer::BridgeBound.count()) + 25000));
+        // No further attempt by itself.
+        QTest::qWait(4500);
+    }
+    const qint64 gap = gapMs();
+    const int restarts = log.Count(QStringLiteral("Connection Lost...Retrying..."));
+    std::cout << "[          ] " << row.Name << ": status [" << log.Texts.join(QStringLiteral(" | ")).toStdString()
+              << "], restarts " << restarts << ", audible gap " << gap << " ms"
+              << (row.Bridged ? "" : " (so far)") << "\n";
+
+    if (row.Bridged) {
+        EXPECT_TRUE(log.Texts.isEmpty()) << "the window sees nothing of a bridged outage";
+        EXPECT_EQ(restarts, 0);
+        EXPECT_FALSE(everLeftPlaying);
+        EXPECT_EQ(player.State(), TMediaState::Playing);
+        EXPECT_LE(gap, row.OutageMs + 1000);
+        for (const auto& request : Server.Requests())
+            EXPECT_EQ(request.UserAgent, "TolvaneRadioPlayer/1.1") << request.Path;
+    } else {
+        const QStringList expected = {QStringLiteral("Stopped"), QStringLiteral("Connection Lost...Retrying..."),
+                                      QStringLiteral("Connecting..."), QStringLiteral("Failed to Connect")};
+        EXPECT_EQ(log.Texts, expected);
+        EXPECT_EQ(restarts, 1);
+        EXPECT_FALSE(Form->RestartTimer->Enabled());
+        EXPECT_TRUE(Form->PlayButton->Visible());
+        EXPECT_FALSE(Form->StopButton->Visible());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outages, PlaybackOutage,
+                         ::testing::Values(TOutageRow{"Refused1s", TOutage::Refused, 1000, true},
+                                           TOutageRow{"Refused3s", TOutage::Refused, 3000, true},
+                                           TOutageRow{"Refused8s", TOutage::Refused, 8000, true},
+                                           TOutageRow{"Refused30s", TOutage::Refused, 30000, false},
+                                           TOutageRow{"Http503For5s", TOutage::Http503, 5000, true},
+                                           TOutageRow{"ResetMidStream", TOutage::Reset, 0, true},
+                                           TOutageRow{"ServerGoneForGood", TOutage::GoneForGood, 0, false}),
+                         [](const ::testing::TestParamInfo<TOutageRow>& Info) { return std::string(Info.param.Name); });
+
+TEST_F(PlaybackTest, StreamOverTlsPlaysOnlyWithATrustedCertificateForItsName)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer stops a multi-threaded process that starts openssl";
+#endif
+    TTestAuthority authority;
+    LocalServer secure(authority.Issue(QStringLiteral("stream"), QStringLiteral("IP:127.0.0.1")));
+    LocalServer otherName(authority.Issue(QStringLiteral("elsewhere"), QStringLiteral("DNS:elsewhere.test")));
+    for (LocalServer* server : {&secure, &otherName})
+        server->ServeEndlessAudio("/stream.mp3", TestAudioLoop(), 12000);
+
+    const struct {
+        const char* Name;
+        QString Address;
+        bool TrustAuthority;
+        const char* Status;
+        const char* LoggedReason;
+    } rows[] = {
+        {"trusted", secure.URL("/stream.mp3"), true, "Playing", nullptr},
+        {"an authority the system does not know", secure.URL("/stream.mp3"), false, "Failed to Connect",
+         "certificate failed verification"},
+        {"a certificate for another host name", otherName.URL("/stream.mp3"), true, "Failed to Connect",
+         "does not match hostname"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TLogCapture mediaLog("tolvane.media");
+        Form = std::make_unique<TForm1>();
+        if (row.TrustAuthority)
+            Form->MediaPlayer1->AddTrustedCA(authority.CertificatePem());
+        StartStation(row.Address);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Form->StartupThreads.Running() == 0; }, StartTimeoutMs));
+        EXPECT_EQ(Form->PlayerStatus->Text(), QString::fromUtf8(row.Status));
+        if (row.LoggedReason) {
+            EXPECT_TRUE(mediaLog.AnyContains({QString::fromUtf8(row.LoggedReason)}))
+                << mediaLog.Messages().join(u'\n').toStdString();
+        }
+        Form.reset();
+    }
 }
