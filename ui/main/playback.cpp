@@ -3,6 +3,8 @@
 // back as the playing step or the failure step.
 #include "ui/main/Unit1.h"
 
+#include "core/log_categories.h"
+
 void TForm1::PlayButtonClick(QObject*)
 {
     if (MediaPlayer1->State() == TMediaState::Playing)
@@ -30,6 +32,7 @@ void TForm1::PlayButtonClick(QObject*)
 
 void TForm1::StreamPlayingStep()
 {
+    qCDebug(LogMedia) << "stream playing";
     PlayerStatus->SetText(QStringLiteral("Playing"));
     PlayingOnWifi = NetState->IsWifiConnected();
     RestartTimer->SetEnabled(true);

@@ -2,6 +2,7 @@
 // then its entries handed in document order to the code that builds each kind.
 #include "ui/main/Unit1.h"
 
+#include "core/log_categories.h"
 #include "core/station_url.h"
 #include "core/text_rules.h"
 #include "platform/settings/station_setting.h"
@@ -19,6 +20,7 @@ void TForm1::LoadStationConfig()
         XMLData.SetActive(false);
     } else {
         try {
+            qCDebug(LogConfig) << "requesting station configuration from" << StationBaseURL;
             // The status code is not examined: an error page that is a document is applied.
             const TNetHTTPRequest::TResponse response =
                 NetHTTPRequest1.Get(StationBaseURL + QStringLiteral("livedata/radioplayer.xml"));
