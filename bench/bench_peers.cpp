@@ -303,7 +303,7 @@ void PrintRow(const std::string& Output, const char* Player, const TSummary& Sum
     char request[32] = "-";
     if (!Summary.RequestToAudio.empty())
         std::snprintf(request, sizeof request, "%.2f s", Median(Summary.RequestToAudio));
-    std::printf("| %-6s | %-13s | %d/%d | %6.2f s | %10s | %6.1f %% | %7.1f MB | %6.1f MiB |\n", Output.c_str(),
+    std::printf("| %-6s | %-13s | %d/%d | %6.2f s | %16s | %4.1f %% | %7.1f MB | %6.1f MiB |\n", Output.c_str(),
                 Player, Summary.Ok, Rounds, Median(Summary.ToAudio), request, Median(Summary.Cpu),
                 Median(Summary.PeakMB), Median(Summary.PssMiB));
 }
@@ -313,7 +313,7 @@ void PrintRatios(const std::string& Output, const TSummary& Ours, const TSummary
     if (Ours.Ok == 0 || Mpv.Ok == 0)
         return;
     const double mpvAudio = Median(Mpv.ToAudio);
-    std::printf("| %-6s | %-13s |     | %6.2f   | %8.2f   | %6.2f   | %7.2f    | %6.2f     |\n", Output.c_str(),
+    std::printf("| %-6s | %-13s |     | %8.2f | %16.2f | %6.2f | %10.2f | %10.2f |\n", Output.c_str(),
                 "ours / mpv", Median(Ours.ToAudio) / mpvAudio,
                 Ours.RequestToAudio.empty() ? 0.0 : Median(Ours.RequestToAudio) / mpvAudio,
                 Median(Ours.Cpu) / Median(Mpv.Cpu), Median(Ours.PeakMB) / Median(Mpv.PeakMB),

@@ -65,9 +65,15 @@ int RunChild(int argc, char** argv, const QString& StationURL)
     qputenv("TOLVANE_STATION_URL", StationURL.toUtf8());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TOLVANE_AUDIO_OUTPUT", "null");
+    std::printf("main-entered\n");
+    std::fflush(stdout);
     InitHTTPGlobal();
+    // As the player's own start does.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    std::printf("application-built\n");
+    std::fflush(stdout);
     TForm1 form;
     form.StartupTimer->SetEnabled(false);
     std::printf("form-built peak-kb=%ld\n", PeakResidentKB());
@@ -130,7 +136,7 @@ int main(int argc, char** argv)
     const QString url =
         QRegularExpression(QStringLiteral("http://\\S+/")).match(QString::fromUtf8(server.readLine())).captured();
 
-    std::vector<double> builtMs, paintMs, paintPeakMB, loadMs, playMs, peakMB;
+    std::vector<double> mainMs, applicationMs, builtMs, paintMs, paintPeakMB, loadMs, playMs, peakMB;
     for (int run = 0; run < runs; ++run) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -144,7 +150,11 @@ int main(int argc, char** argv)
                     return QRegularExpression(QLatin1String(name) + QStringLiteral("=(-?\\d+)"))
                         .match(line).captured(1).toDouble();
                 };
-                if (line.startsWith(QLatin1String("form-built"))) {
+                if (line.startsWith(QLatin1String("main-entered"))) {
+                    mainMs.push_back(double(clock.elapsed()));
+                } else if (line.startsWith(QLatin1String("application-built"))) {
+                    applicationMs.push_back(double(clock.elapsed()));
+                } else if (line.startsWith(QLatin1String("form-built"))) {
                     builtMs.push_back(double(clock.elapsed()));
                 } else if (line.startsWith(QLatin1String("first-paint"))) {
                     paintMs.push_back(double(clock.elapsed()));
@@ -170,6 +180,8 @@ int main(int argc, char** argv)
                     Values.empty() ? 0 : *std::min_element(Values.begin(), Values.end()),
                     Values.empty() ? 0 : *std::max_element(Values.begin(), Values.end()));
     };
+    report("main() (program and libraries loaded)", mainMs);
+    report("application object built", applicationMs);
     report("main window built", builtMs);
     report("first paint", paintMs);
     std::printf("peak resident memory at first paint: median %.1f MB\n", Median(paintPeakMB));
