@@ -1,12 +1,13 @@
 // Start-up against the demo station: the time from starting the player's
-// process to the end of LoadStationConfig, the peak memory at that point, and
-// the time from PlayButtonClick to "Playing" on the demo stream.
+// process to the window's first paint and to the end of LoadStationConfig, the
+// peak memory at those points, and the time from PlayButtonClick to "Playing"
+// on the demo stream.
 //
 //   bench_startup [runs]
 //
 // The parent starts the demo station on a free port, then starts itself once
 // per run as a child that builds the main window (offscreen, null audio),
-// loads the configuration and reports. The parent's clock runs from just
+// shows it, waits for its first paint, loads the configuration and reports. The parent's clock runs from just
 // before it starts the child, so loading the program and its libraries counts.
 #include "ui/main/Unit1.h"
 
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QDir>
+#include <QEvent>
 #include <QThread>
 
 #include <algorithm>
@@ -39,17 +41,53 @@ long PeakResidentKB()
     return -1;
 }
 
+// Sees the first paint of any widget of the window.
+class TFirstPaintWatch : public QObject {
+public:
+    explicit TFirstPaintWatch(QWidget* Window) : FWindow(Window) {}
+    bool Painted = false;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (!Painted && Event->type() == QEvent::Paint && Watched->isWidgetType() &&
+            static_cast<QWidget*>(Watched)->window() == FWindow)
+            Painted = true;
+        return false;
+    }
+
+private:
+    QWidget* FWindow;
+};
+
 int RunChild(int argc, char** argv, const QString& StationURL)
 {
     qputenv("TOLVANE_STATION_URL", StationURL.toUtf8());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TOLVANE_AUDIO_OUTPUT", "null");
+    std::printf("main-entered\n");
+    std::fflush(stdout);
     InitHTTPGlobal();
+    // As the player's own start does.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    std::printf("application-built\n");
+    std::fflush(stdout);
     TForm1 form;
     form.StartupTimer->SetEnabled(false);
+    std::printf("form-built peak-kb=%ld\n", PeakResidentKB());
+    std::fflush(stdout);
+    TFirstPaintWatch watch(&form);
+    application.installEventFilter(&watch);
     form.show();
+    QElapsedTimer paintClock;
+    paintClock.start();
+    while (!watch.Painted && paintClock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    application.removeEventFilter(&watch);
+    std::printf("first-paint peak-kb=%ld\n", PeakResidentKB());
+    std::fflush(stdout);
     form.LoadStationConfig();
     // The parent reads the time at this line.
     std::printf("config-loaded stream=%d peak-kb=%ld\n", form.StreamURL.isEmpty() ? 0 : 1, PeakResidentKB());
@@ -98,7 +136,7 @@ int main(int argc, char** argv)
     const QString url =
         QRegularExpression(QStringLiteral("http://\\S+/")).match(QString::fromUtf8(server.readLine())).captured();
 
-    std::vector<double> loadMs, playMs, peakMB;
+    std::vector<double> mainMs, applicationMs, builtMs, paintMs, paintPeakMB, loadMs, playMs, peakMB;
     for (int run = 0; run < runs; ++run) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -112,7 +150,16 @@ int main(int argc, char** argv)
                     return QRegularExpression(QLatin1String(name) + QStringLiteral("=(-?\\d+)"))
                         .match(line).captured(1).toDouble();
                 };
-                if (line.startsWith(QLatin1String("config-loaded"))) {
+                if (line.startsWith(QLatin1String("main-entered"))) {
+                    mainMs.push_back(double(clock.elapsed()));
+                } else if (line.startsWith(QLatin1String("application-built"))) {
+                    applicationMs.push_back(double(clock.elapsed()));
+                } else if (line.startsWith(QLatin1String("form-built"))) {
+                    builtMs.push_back(double(clock.elapsed()));
+                } else if (line.startsWith(QLatin1String("first-paint"))) {
+                    paintMs.push_back(double(clock.elapsed()));
+                    paintPeakMB.push_back(field("peak-kb") / 1024.0);
+                } else if (line.startsWith(QLatin1String("config-loaded"))) {
                     loadMs.push_back(double(clock.elapsed()));
                     peakMB.push_back(field("peak-kb") / 1024.0);
                 } else if (line.startsWith(QLatin1String("play-ms"))) {
@@ -128,9 +175,17 @@ int main(int argc, char** argv)
     server.waitForFinished(5000);
 
     std::printf("runs: %d against %s\n", runs, qPrintable(url));
-    std::printf("process start to end of LoadStationConfig: median %.0f ms (min %.0f, max %.0f)\n",
-                Median(loadMs), loadMs.empty() ? 0 : *std::min_element(loadMs.begin(), loadMs.end()),
-                loadMs.empty() ? 0 : *std::max_element(loadMs.begin(), loadMs.end()));
+    const auto report = [](const char* What, const std::vector<double>& Values) {
+        std::printf("process start to %s: median %.0f ms (min %.0f, max %.0f)\n", What, Median(Values),
+                    Values.empty() ? 0 : *std::min_element(Values.begin(), Values.end()),
+                    Values.empty() ? 0 : *std::max_element(Values.begin(), Values.end()));
+    };
+    report("main() (program and libraries loaded)", mainMs);
+    report("application object built", applicationMs);
+    report("main window built", builtMs);
+    report("first paint", paintMs);
+    std::printf("peak resident memory at first paint: median %.1f MB\n", Median(paintPeakMB));
+    report("end of LoadStationConfig", loadMs);
     std::printf("peak resident memory at that point: median %.1f MB\n", Median(peakMB));
     std::printf("PlayButtonClick to \"Playing\": median %.0f ms\n", Median(playMs));
     return 0;

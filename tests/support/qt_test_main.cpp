@@ -22,6 +22,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("TOLVANE_AUDIO_OUTPUT"))
         qputenv("TOLVANE_AUDIO_OUTPUT", "null");
 
+    // As the player does: the web engine module is loaded after the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     return RUN_ALL_TESTS();

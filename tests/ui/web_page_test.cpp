@@ -1,10 +1,47 @@
-// The in-app web page with the real web engine: one test, since the engine
-// costs seconds and a few hundred megabytes to start.
+// The in-app web page with the real web engine, loaded from its module only
+// when a page is shown. Few tests, since the engine costs seconds and a few
+// hundred megabytes to start.
 #include "tests/ui/menu_fixture.h"
+#include "ui/toolkit/web_engine_loader.h"
 
-#include <QWebEngineView>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
 
-TEST_F(MenuTest, AnInAppLinkStartsTheEngineOnlyWhenAPageIsShown)
+namespace {
+
+// The web engine's libraries mapped into this process.
+QStringList MappedEngineLibraries()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {QStringLiteral("(cannot read /proc/self/maps)")};
+    QSet<QString> names;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const int at = line.indexOf("/libQt6WebEngine");
+        if (at >= 0)
+            names.insert(QString::fromLocal8Bit(line.mid(at + 1)));
+    }
+    return QStringList(names.begin(), names.end());
+}
+
+// Points the module loader at other folders for one test.
+class ModuleFolders {
+public:
+    explicit ModuleFolders(const QStringList& Folders) { TWebEngineLoader::SetSearchFolders(Folders); }
+    ~ModuleFolders() { TWebEngineLoader::SetSearchFolders({}); }
+    ModuleFolders(const ModuleFolders&) = delete;
+    ModuleFolders& operator=(const ModuleFolders&) = delete;
+};
+
+}  // namespace
+
+using WebPageTest = MenuTest;
+
+TEST_F(WebPageTest, AnInAppLinkStartsTheEngineOnlyWhenAPageIsShown)
 {
     Server.ServeText("/pages/blog.html", "<html><body><h1>Studio blog</h1></body></html>", "text/html");
     const QString page = Server.URL("pages/blog.html");
@@ -15,17 +52,105 @@ TEST_F(MenuTest, AnInAppLinkStartsTheEngineOnlyWhenAPageIsShown)
     EXPECT_EQ(Form->WebBrowser1->View(), nullptr);
 
     Tile(0)->Click();
-    QWebEngineView* view = Form->WebBrowser1->View();
+    QWidget* view = Form->WebBrowser1->View();
     ASSERT_TRUE(view);
     EXPECT_EQ(view->parentWidget(), Form->WebBrowser1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Server.CountRequests("/pages/blog.html") == 1; }, 20000));
-    EXPECT_EQ(view->url(), QUrl(page));
+    EXPECT_EQ(Form->WebBrowser1->ViewURL(), QUrl(page));
     EXPECT_EQ(view->size(), Form->WebBrowser1->size());
+    EXPECT_EQ(Form->WebBrowser1->UnavailableMessage(), nullptr);
 
     // Back on the menu the page is dropped, so the tile loads it afresh.
     Form->MenuButtonClick(nullptr);
-    EXPECT_EQ(view->url(), QUrl(QStringLiteral("about:blank")));
+    EXPECT_EQ(Form->WebBrowser1->ViewURL(), QUrl(QStringLiteral("about:blank")));
     Tile(0)->Click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Server.CountRequests("/pages/blog.html") == 2; }, 20000));
     EXPECT_EQ(Form->WebBrowser1->View(), view);
+}
+
+// Runs only in the fresh process that the test below starts: a process that
+// has shown a web page before cannot tell what showing none maps.
+TEST_F(WebPageTest, DISABLED_InFreshProcessEngineLibrariesAreMappedOnlyForAPage)
+{
+    EXPECT_EQ(MappedEngineLibraries(), QStringList()) << "with the window built";
+
+    Server.ServeText("/pages/blog.html", "<html><body>Studio blog</body></html>", "text/html");
+    Form->AddMenuTile(Form->HTMLPage, QStringLiteral("Blog"), QString(), Server.URL("pages/blog.html"));
+    Form->AddMenuTile(Form->ContactsPage, QStringLiteral("Contacts"), QString(), QString());
+    ShowWindow();
+    ShowMenu();
+    Tile(1)->Click();
+    ASSERT_TRUE(Form->ContactsPage->Visible());
+    Form->MenuButtonClick(nullptr);   // blanks the browser
+    EXPECT_EQ(MappedEngineLibraries(), QStringList()) << "with the menu, a page and the blank web page shown";
+
+    Tile(0)->Click();
+    ASSERT_TRUE(Form->WebBrowser1->View());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Server.CountRequests("/pages/blog.html") == 1; }, 20000));
+    EXPECT_TRUE(MappedEngineLibraries().join(' ').contains(QLatin1String("libQt6WebEngineCore.so")))
+        << "with a web page shown: " << MappedEngineLibraries().join(' ').toStdString();
+}
+
+TEST(WebEngineMappingTest, APlayerThatShowsNoWebPageMapsNoneOfTheEngine)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=WebPageTest.DISABLED_InFreshProcessEngineLibrariesAreMappedOnlyForAPage"),
+                 QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test"))) << output.toStdString();
+}
+
+TEST_F(WebPageTest, WithoutItsModuleThePageSaysSoAndTheRestOfThePlayerWorks)
+{
+    struct Row {
+        const char* Name;
+        QByteArray ModuleFileContent;   // empty: no file at all
+    };
+    const Row rows[] = {
+        {"a folder without the module", {}},
+        {"a file that is not a module", "not a shared library\n"},
+    };
+    Server.ServeText("/pages/blog.html", "<html><body>Studio blog</body></html>", "text/html");
+    Form->AddMenuTile(Form->HTMLPage, QStringLiteral("Blog"), QString(), Server.URL("pages/blog.html"));
+    Form->AddMenuTile(Form->ContactsPage, QStringLiteral("Contacts"), QString(), QString());
+    ShowWindow();
+    ShowMenu();
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        if (!row.ModuleFileContent.isEmpty()) {
+            QFile file(folder.filePath(TWebEngineLoader::ModuleFileName()));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(row.ModuleFileContent);
+        }
+        const ModuleFolders folders({folder.path()});
+
+        Tile(0)->Click();
+        EXPECT_TRUE(Form->HTMLPage->Visible());
+        EXPECT_FALSE(Form->MenuPage->Visible());
+        EXPECT_EQ(Form->WebBrowser1->View(), nullptr);
+        QLabel* message = Form->WebBrowser1->UnavailableMessage();
+        ASSERT_TRUE(message);
+        EXPECT_FALSE(message->isHidden());
+        EXPECT_TRUE(message->text().contains(QLatin1String("cannot be shown")));
+        EXPECT_EQ(message->geometry(), Form->WebBrowser1->rect());
+        EXPECT_TRUE(TWebEngineLoader::LoadError().contains(folder.path()));
+
+        // The menu, the pages and the blank page go on as before.
+        Form->MenuButtonClick(nullptr);
+        EXPECT_TRUE(Form->MenuPage->Visible());
+        EXPECT_FALSE(Form->HTMLPage->Visible());
+        EXPECT_TRUE(message->isHidden());
+        Tile(1)->Click();
+        EXPECT_TRUE(Form->ContactsPage->Visible());
+        Form->MenuButtonClick(nullptr);
+        EXPECT_EQ(Server.CountRequests("/pages/blog.html"), 0);
+    }
 }

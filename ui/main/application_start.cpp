@@ -13,6 +13,10 @@ int RunPlayer(int argc, char** argv)
     // libcurl's global state must be set up before any thread exists.
     InitHTTPGlobal();
 
+    // The web engine, loaded from its module on the first in-app page, shares
+    // OpenGL contexts with the window; that must be asked for before the
+    // application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     // libmpv parses numbers with the C locale; Qt has just set the user's.
     std::setlocale(LC_NUMERIC, "C");

@@ -41,6 +41,7 @@ void TForm1::LoadStationConfig()
         XMLData.SetActive(false);
     } else {
         try {
+            qCDebug(LogConfig) << "requesting station configuration from" << StationBaseURL;
             // The status code is not examined: an error page that is a document is applied.
             const TNetHTTPRequest::TResponse response =
                 NetHTTPRequest1.Get(StationBaseURL + QStringLiteral("livedata/radioplayer.xml"));

@@ -1,31 +1,13 @@
 #include "ui/toolkit/web_browser.h"
 
 #include "core/address_rules.h"
+#include "ui/toolkit/web_engine_loader.h"
 
-#include <QUrl>
-#include <QWebEnginePage>
-#include <QWebEngineView>
+#include <QLabel>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
-
-namespace {
-
-// A page that follows only the addresses the browser would load itself.
-class TWebBrowserPage : public QWebEnginePage {
-public:
-    using QWebEnginePage::QWebEnginePage;
-
-protected:
-    bool acceptNavigationRequest(const QUrl& URL, NavigationType, bool IsMainFrame) override
-    {
-        // Frames inside a page may load what the page itself may.
-        return !IsMainFrame || IsWebPageAddress(URL.toString());
-    }
-};
-
-}  // namespace
 
 TWebBrowser::TWebBrowser(QWidget* Parent) : TControl(Parent)
 {
@@ -44,39 +26,79 @@ bool TWebBrowser::EngineCanStart()
     return true;
 }
 
+QWidget* TWebBrowser::View() const
+{
+    return FViewWidget.data();
+}
+
+QUrl TWebBrowser::ViewURL() const
+{
+    return FViewWidget ? FView->URL() : QUrl();
+}
+
+bool TWebBrowser::IsBlank() const
+{
+    return FURL.compare(QLatin1String("about:blank"), Qt::CaseInsensitive) == 0;
+}
+
 void TWebBrowser::Navigate(const QString& URL)
 {
     if (!IsWebPageAddress(URL))
         return;
     FURL = URL;
-    if (FView || isVisible())
+    if (FViewWidget || FUnavailableMessage || isVisible())
         ShowPage();
 }
 
 void TWebBrowser::ShowPage()
 {
-    if (!FView) {
-        if (FURL.compare(QLatin1String("about:blank"), Qt::CaseInsensitive) == 0 || !EngineCanStart())
+    if (FUnavailableMessage)
+        FUnavailableMessage->setVisible(!IsBlank());
+    if (!FViewWidget) {
+        if (IsBlank() || !EngineCanStart())
             return;
-        FView = new QWebEngineView(this);
-        FView->setPage(new TWebBrowserPage(FView));
-        FView->setFocusPolicy(focusPolicy());
-        FView->setGeometry(rect());
-        FView->show();
+        IWebEngineModule* module = TWebEngineLoader::Module();
+        if (!module) {
+            ShowUnavailableMessage();
+            return;
+        }
+        FView = module->CreateView(this, [](const QUrl& Address) { return IsWebPageAddress(Address.toString()); });
+        FViewWidget = FView->Widget();
+        FViewWidget->setFocusPolicy(focusPolicy());
+        FViewWidget->setGeometry(rect());
+        FViewWidget->show();
     }
-    FView->setUrl(QUrl(FURL, QUrl::TolerantMode));
+    FView->Load(QUrl(FURL, QUrl::TolerantMode));
+}
+
+void TWebBrowser::ShowUnavailableMessage()
+{
+    if (!FUnavailableMessage) {
+        FUnavailableMessage = new QLabel(
+            tr("This page cannot be shown here: the player's web page component is missing. "
+               "Reinstalling the player brings it back."),
+            this);
+        FUnavailableMessage->setObjectName(QStringLiteral("WebPageUnavailable"));
+        FUnavailableMessage->setAlignment(Qt::AlignCenter);
+        FUnavailableMessage->setWordWrap(true);
+        FUnavailableMessage->setMargin(12);
+        FUnavailableMessage->setGeometry(rect());
+    }
+    FUnavailableMessage->show();
 }
 
 void TWebBrowser::showEvent(QShowEvent* Event)
 {
     TControl::showEvent(Event);
     // A page asked for while the browser was hidden loads now.
-    if (!FView)
+    if (!FViewWidget)
         ShowPage();
 }
 
 void TWebBrowser::BoundsChanged()
 {
-    if (FView)
-        FView->setGeometry(rect());
+    if (FViewWidget)
+        FViewWidget->setGeometry(rect());
+    if (FUnavailableMessage)
+        FUnavailableMessage->setGeometry(rect());
 }

@@ -2,18 +2,25 @@
 
 #include "ui/toolkit/control.h"
 
+#include <QPointer>
 #include <QString>
+#include <QUrl>
 
-class QWebEngineView;
+class IWebView;
+class QLabel;
 
-// The in-app web page of link tiles, over Qt WebEngine.
+// The in-app web page of link tiles.
 //
-// The engine costs 160 to 250 MB and a few seconds to start, so the view is
-// created only when a page is to be shown: on the first navigation to a web
-// address while the browser is on screen, or when it comes on screen with
-// one. "about:blank" before any page was shown needs no view. Only http and https addresses (and about:blank)
-// are loaded, by Navigate and by links inside the page alike; any other
-// address is dropped and the page stays as it is.
+// The engine (Qt WebEngine, in the module that web_engine_loader.h loads)
+// costs 160 to 250 MB and a few seconds to start, so neither the module nor a
+// view is loaded until a page is to be shown: on the first navigation to a web
+// address while the browser is on screen, or when it comes on screen with one.
+// "about:blank" before any page was shown needs no view. Only http and https
+// addresses (and about:blank) are loaded, by Navigate and by links inside the
+// page alike; any other address is dropped and the page stays as it is.
+//
+// When the module cannot be loaded the browser shows a short message in place
+// of the page; the rest of the window goes on as before.
 //
 // WebEngine's sandbox cannot run as root: when the player runs as root and
 // nothing has turned the sandbox off (tests do, the shipped player never
@@ -30,7 +37,11 @@ public:
     // The last address loaded or to be loaded ("about:blank" at first).
     const QString& URL() const { return FURL; }
     // The engine's view; null until a page needed it.
-    QWebEngineView* View() const { return FView; }
+    QWidget* View() const;
+    // The address the view shows; empty without a view.
+    QUrl ViewURL() const;
+    // The message shown instead of the page when the engine is missing; null until needed.
+    QLabel* UnavailableMessage() const { return FUnavailableMessage; }
 
 protected:
     void BoundsChanged() override;
@@ -38,8 +49,14 @@ protected:
 
 private:
     static bool EngineCanStart();
+    bool IsBlank() const;
     void ShowPage();
+    void ShowUnavailableMessage();
 
     QString FURL = QStringLiteral("about:blank");
-    QWebEngineView* FView = nullptr;
+    // The view is a child widget: Qt frees it with the browser, and the guard
+    // tells whether FView still points at a live view.
+    IWebView* FView = nullptr;
+    QPointer<QWidget> FViewWidget;
+    QLabel* FUnavailableMessage = nullptr;
 };

@@ -1,0 +1,412 @@
+// The player beside the mpv command-line player, both playing the demo
+// station's stream: time to audio, CPU while playing, peak and proportional
+// memory, and the ratios of ours to mpv. bench/peers.sh builds and runs it.
+//
+//   bench_peers [SECONDS] [ROUNDS]     play SECONDS a round (default 30), ROUNDS rounds (default 3)
+//
+// It starts the demo station on a free port, then for each audio output (the
+// null output, and a PulseAudio null sink when a PulseAudio server answers)
+// runs the two players in turn, one at a time, alternating which goes first.
+// Our player is the real program (offscreen window, the whole start-up); its
+// debug log says when it requests the configuration and when it plays, and
+// mpv says when its audio output is up. Each process is sampled from /proc
+// while it plays, then stopped with SIGTERM.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char* const NullSinkName = "tolvane_bench_sink";
+
+double SecondsSince(Clock::time_point Start, Clock::time_point End)
+{
+    return std::chrono::duration<double>(End - Start).count();
+}
+
+// ---- /proc readings ---------------------------------------------------------
+
+long StatusKilobytes(pid_t Pid, const char* Field)
+{
+    std::ifstream status("/proc/" + std::to_string(Pid) + "/status");
+    std::string line;
+    const size_t length = std::strlen(Field);
+    while (std::getline(status, line))
+        if (line.compare(0, length, Field) == 0)
+            return std::strtol(line.c_str() + length + 1, nullptr, 10);
+    return -1;
+}
+
+// The proportional set size: shared pages count by the share of each process mapping them.
+long PssKilobytes(pid_t Pid)
+{
+    std::ifstream rollup("/proc/" + std::to_string(Pid) + "/smaps_rollup");
+    std::string line;
+    while (std::getline(rollup, line))
+        if (line.rfind("Pss:", 0) == 0)
+            return std::strtol(line.c_str() + 4, nullptr, 10);
+    return -1;
+}
+
+// User plus system CPU seconds the process has used so far.
+double CpuSeconds(pid_t Pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(Pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    // After the name: state is field 3; utime and stime are fields 14 and 15.
+    unsigned long long user = 0, system = 0;
+    for (int number = 3; number <= 15 && fields >> field; ++number) {
+        if (number == 14)
+            user = std::stoull(field);
+        else if (number == 15)
+            system = std::stoull(field);
+    }
+    return double(user + system) / double(sysconf(_SC_CLK_TCK));
+}
+
+// ---- one player run ---------------------------------------------------------
+
+struct TPlayerRun {
+    bool Ok = false;
+    double ToAudio = -1;          // spawn to audio, s
+    double RequestToAudio = -1;   // configuration request to audio, s (ours only)
+    double CpuPercent = -1;       // of one core, from audio to the end
+    long PeakKilobytes = -1;      // VmHWM
+    long PssKilobytes = -1;       // median of the samples while playing
+    std::string Output;
+};
+
+struct TPlayerCommand {
+    std::vector<std::string> Arguments;
+    std::vector<std::string> Environment;   // NAME=VALUE added to ours
+    std::string AudioMarker;
+    std::string RequestMarker;              // empty: not measured
+};
+
+std::vector<char*> CStrings(std::vector<std::string>& Strings)
+{
+    std::vector<char*> pointers;
+    for (auto& text : Strings)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+TPlayerRun RunPlayer(TPlayerCommand Command, int PlaySeconds)
+{
+    TPlayerRun run;
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable; ++variable)
+        environment.emplace_back(*variable);
+    for (const auto& added : Command.Environment)
+        environment.push_back(added);
+    auto argv = CStrings(Command.Arguments);
+    auto envp = CStrings(environment);
+
+    const auto spawned = Clock::now();
+    pid_t pid = 0;
+    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (error != 0) {
+        std::fprintf(stderr, "cannot start %s: %s\n", argv[0], std::strerror(error));
+        close(pipeFds[0]);
+        return run;
+    }
+    fcntl(pipeFds[0], F_SETFL, O_NONBLOCK);
+
+    std::optional<Clock::time_point> requestAt, audioAt, lastSample;
+    double cpuAtAudio = 0, cpuAtEnd = 0;
+    std::vector<long> pssSamples;
+    bool exited = false;
+    const auto giveUp = spawned + std::chrono::seconds(PlaySeconds + 60);
+    for (;;) {
+        char buffer[4096];
+        ssize_t got = 0;
+        while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0)
+            run.Output.append(buffer, size_t(got));
+        const auto now = Clock::now();
+        if (!Command.RequestMarker.empty() && !requestAt &&
+            run.Output.find(Command.RequestMarker) != std::string::npos)
+            requestAt = now;
+        if (!audioAt && run.Output.find(Command.AudioMarker) != std::string::npos) {
+            audioAt = now;
+            cpuAtAudio = CpuSeconds(pid);
+        }
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            exited = true;
+            break;
+        }
+        if (audioAt) {
+            // Memory settles after the first seconds of play; sample it once a second after that.
+            if (now - *audioAt >= std::chrono::seconds(std::min(5, PlaySeconds / 2)) &&
+                (!lastSample || now - *lastSample >= std::chrono::seconds(1))) {
+                pssSamples.push_back(PssKilobytes(pid));
+                lastSample = now;
+            }
+            if (now - *audioAt >= std::chrono::seconds(PlaySeconds)) {
+                cpuAtEnd = CpuSeconds(pid);
+                run.PeakKilobytes = StatusKilobytes(pid, "VmHWM:");
+                run.CpuPercent = 100.0 * (cpuAtEnd - cpuAtAudio) / SecondsSince(*audioAt, now);
+                break;
+            }
+        }
+        if (now > giveUp)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!exited) {
+        kill(pid, SIGTERM);
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        int status = 0;
+        while (waitpid(pid, &status, WNOHANG) != pid) {
+            if (Clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    close(pipeFds[0]);
+
+    if (audioAt) {
+        run.ToAudio = SecondsSince(spawned, *audioAt);
+        if (requestAt)
+            run.RequestToAudio = SecondsSince(*requestAt, *audioAt);
+    }
+    if (!pssSamples.empty()) {
+        std::sort(pssSamples.begin(), pssSamples.end());
+        run.PssKilobytes = pssSamples[pssSamples.size() / 2];
+    }
+    run.Ok = audioAt && run.CpuPercent >= 0 && run.PeakKilobytes > 0 && run.PssKilobytes > 0 &&
+             (Command.RequestMarker.empty() || requestAt);
+    return run;
+}
+
+// ---- helpers: the demo station, PulseAudio -------------------------------------
+
+// Runs a command and returns its standard output, or nothing when it fails.
+std::optional<std::string> Capture(const std::string& CommandLine)
+{
+    FILE* pipe = popen((CommandLine + " 2>/dev/null").c_str(), "r");
+    if (!pipe)
+        return std::nullopt;
+    std::string output;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
+    return pclose(pipe) == 0 ? std::optional(output) : std::nullopt;
+}
+
+struct TStation {
+    pid_t Pid = -1;
+    std::string URL;
+};
+
+TStation StartStation(const char* Executable)
+{
+    TStation station;
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return station;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+    std::vector<std::string> arguments{Executable, "--port", "0"};
+    auto argv = CStrings(arguments);
+    const int error = posix_spawn(&station.Pid, Executable, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (error != 0) {
+        close(pipeFds[0]);
+        station.Pid = -1;
+        return station;
+    }
+    std::string line;
+    char c = 0;
+    while (read(pipeFds[0], &c, 1) == 1 && c != '\n')
+        line += c;
+    close(pipeFds[0]);
+    const size_t at = line.find("http://");
+    if (at != std::string::npos)
+        station.URL = line.substr(at);
+    return station;
+}
+
+double Median(std::vector<double> Values)
+{
+    if (Values.empty())
+        return -1;
+    std::sort(Values.begin(), Values.end());
+    const size_t middle = Values.size() / 2;
+    return Values.size() % 2 ? Values[middle] : (Values[middle - 1] + Values[middle]) / 2;
+}
+
+struct TSummary {
+    int Ok = 0;
+    std::vector<double> ToAudio, RequestToAudio, Cpu, PeakMB, PssMiB;
+    void Add(const TPlayerRun& Run)
+    {
+        if (!Run.Ok)
+            return;
+        ++Ok;
+        ToAudio.push_back(Run.ToAudio);
+        if (Run.RequestToAudio >= 0)
+            RequestToAudio.push_back(Run.RequestToAudio);
+        Cpu.push_back(Run.CpuPercent);
+        PeakMB.push_back(double(Run.PeakKilobytes) * 1024.0 / 1e6);
+        PssMiB.push_back(double(Run.PssKilobytes) / 1024.0);
+    }
+};
+
+void PrintRow(const std::string& Output, const char* Player, const TSummary& Summary, int Rounds)
+{
+    char request[32] = "-";
+    if (!Summary.RequestToAudio.empty())
+        std::snprintf(request, sizeof request, "%.2f s", Median(Summary.RequestToAudio));
+    std::printf("| %-6s | %-13s | %d/%d | %6.2f s | %16s | %4.1f %% | %7.1f MB | %6.1f MiB |\n", Output.c_str(),
+                Player, Summary.Ok, Rounds, Median(Summary.ToAudio), request, Median(Summary.Cpu),
+                Median(Summary.PeakMB), Median(Summary.PssMiB));
+}
+
+void PrintRatios(const std::string& Output, const TSummary& Ours, const TSummary& Mpv)
+{
+    if (Ours.Ok == 0 || Mpv.Ok == 0)
+        return;
+    const double mpvAudio = Median(Mpv.ToAudio);
+    std::printf("| %-6s | %-13s |     | %8.2f | %16.2f | %6.2f | %10.2f | %10.2f |\n", Output.c_str(),
+                "ours / mpv", Median(Ours.ToAudio) / mpvAudio,
+                Ours.RequestToAudio.empty() ? 0.0 : Median(Ours.RequestToAudio) / mpvAudio,
+                Median(Ours.Cpu) / Median(Mpv.Cpu), Median(Ours.PeakMB) / Median(Mpv.PeakMB),
+                Median(Ours.PssMiB) / Median(Mpv.PssMiB));
+}
+
+}   // namespace
+
+int main(int argc, char** argv)
+{
+    const int seconds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 30;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const char* mpvPath = "/usr/bin/mpv";
+    if (access(mpvPath, X_OK) != 0) {
+        std::fprintf(stderr, "mpv is missing: apt-get install -y mpv\n");
+        return 1;
+    }
+
+    TStation station = StartStation(TOLVANE_DEMO_STATION);
+    if (station.URL.empty()) {
+        std::fprintf(stderr, "the demo station did not start (%s)\n", TOLVANE_DEMO_STATION);
+        return 1;
+    }
+    const std::string stream = station.URL + "stream/tolvane.mp3";
+
+    // A PulseAudio null sink when a server answers; the null output always.
+    std::vector<std::string> outputs{"null"};
+    std::optional<std::string> sinkModule;
+    if (Capture("pactl info")) {
+        sinkModule = Capture(std::string("pactl load-module module-null-sink sink_name=") + NullSinkName);
+        if (sinkModule)
+            outputs.emplace_back("pulse");
+    }
+
+    std::printf("Demo station %s; %d rounds of %d s of play per player and output; outputs: %s%s\n\n",
+                station.URL.c_str(), rounds, seconds, outputs.size() > 1 ? "null, pulse null sink" : "null",
+                outputs.size() > 1 ? "" : " (no PulseAudio server answered)");
+    std::fflush(stdout);
+
+    std::map<std::string, std::pair<TSummary, TSummary>> results;   // output -> (ours, mpv)
+    bool allOk = true;
+    for (const auto& output : outputs) {
+        const bool pulse = output == "pulse";
+        TPlayerCommand ours{{TOLVANE_PLAYER},
+                            {"TOLVANE_STATION_URL=" + station.URL, "QT_QPA_PLATFORM=offscreen",
+                             "TOLVANE_AUDIO_OUTPUT=" + output,
+                             "QT_LOGGING_RULES=tolvane.config.debug=true;tolvane.media.debug=true"},
+                            "tolvane.media: Playing ",
+                            "requesting station configuration"};
+        if (pulse)
+            ours.Environment.push_back(std::string("PULSE_SINK=") + NullSinkName);
+        TPlayerCommand mpv{{mpvPath, "--no-config", "--no-video", "--ao=" + output,
+                            "--msg-level=all=no,cplayer=info", stream},
+                           {},
+                           "AO: ",
+                           {}};
+        if (pulse)
+            mpv.Arguments.insert(mpv.Arguments.begin() + 1, std::string("--audio-device=pulse/") + NullSinkName);
+
+        auto& [oursSummary, mpvSummary] = results[output];
+        for (int round = 0; round < rounds; ++round) {
+            for (int turn = 0; turn < 2; ++turn) {
+                const bool oursNow = (round + turn) % 2 == 0;
+                const TPlayerRun run = RunPlayer(oursNow ? ours : mpv, seconds);
+                std::printf("round %d, %-5s, %-4s: %s  audio %.2f s  CPU %.1f %%  peak %.1f MB  PSS %.1f MiB\n",
+                            round + 1, output.c_str(), oursNow ? "ours" : "mpv", run.Ok ? "ok    " : "FAILED",
+                            run.ToAudio, run.CpuPercent, double(run.PeakKilobytes) * 1024.0 / 1e6,
+                            double(run.PssKilobytes) / 1024.0);
+                if (!run.Ok) {
+                    allOk = false;
+                    std::printf("%s\n", run.Output.substr(0, 4000).c_str());
+                }
+                std::fflush(stdout);
+                (oursNow ? oursSummary : mpvSummary).Add(run);
+            }
+        }
+    }
+
+    if (sinkModule)
+        Capture("pactl unload-module " + *sinkModule);
+    kill(station.Pid, SIGTERM);
+    waitpid(station.Pid, nullptr, 0);
+
+    std::printf("\nMedians (time to audio from the process start; ours also from the configuration request;\n"
+                "CPU while playing, in %% of one core; peak RSS = VmHWM; PSS while playing, smaps_rollup):\n\n");
+    std::printf("| output | player        | ok  | to audio | request to audio | CPU    | peak RSS   | PSS        |\n");
+    std::printf("|--------|---------------|-----|----------|------------------|--------|------------|------------|\n");
+    for (const auto& output : outputs) {
+        const auto& [oursSummary, mpvSummary] = results[output];
+        PrintRow(output, "this player", oursSummary, rounds);
+        PrintRow(output, "mpv", mpvSummary, rounds);
+        PrintRatios(output, oursSummary, mpvSummary);
+    }
+    std::printf("\n(ratio \"request to audio\" is ours from the configuration request over mpv's from its start)\n");
+    return allOk ? 0 : 1;
+}
