@@ -7,7 +7,9 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -62,6 +64,8 @@ public:
     void Play();
     void Stop();
     TMediaState State() const { return FState.load(); }
+    double Volume() const { return FVolume.load(); }
+    void SetVolume(double Volume);
 
 private:
     // Opens Address paused. Caller holds FOpenLock.
@@ -95,6 +99,7 @@ private:
     // Written under FLock, read without it.
     std::atomic<TMediaState> FState{TMediaState::Unavailable};
 
+    std::atomic<double> FVolume{1.0};
     std::atomic<bool> FQuit{false};
     std::thread FEventThread;     // last: started when everything else exists
 };
@@ -267,6 +272,17 @@ bool TMediaPlayer::TCore::Open(const QString& Address)
     return false;
 }
 
+void TMediaPlayer::TCore::SetVolume(double Volume)
+{
+    if (std::isnan(Volume))
+        return;
+    FVolume = std::clamp(Volume, 0.0, 1.0);
+    // libmpv counts in percent. Asynchronous, so the caller never waits on the
+    // core; the volume holds for every stream opened later.
+    double percent = FVolume * 100.0;
+    mpv_set_property_async(FHandle, 0, "volume", MPV_FORMAT_DOUBLE, &percent);
+}
+
 void TMediaPlayer::TCore::StopCoreLocked()
 {
     const char* command[] = {"stop", nullptr};
@@ -382,4 +398,14 @@ void TMediaPlayer::Stop()
 TMediaState TMediaPlayer::State() const
 {
     return FCore->State();
+}
+
+double TMediaPlayer::Volume() const
+{
+    return FCore->Volume();
+}
+
+void TMediaPlayer::SetVolume(double Volume)
+{
+    FCore->SetVolume(Volume);
 }

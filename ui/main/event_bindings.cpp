@@ -53,4 +53,7 @@ void TForm1::BindEvents()
     NotificationCenter1.OnReceiveLocalNotification = [this](QObject* Sender, const TNotification& ANotification) {
         RunGuarded([&] { NotificationCenter1ReceiveLocalNotification(Sender, ANotification); });
     };
+
+    // The desktop's media controls
+    BindMediaControls();
 }
