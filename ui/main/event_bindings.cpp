@@ -2,6 +2,7 @@
 // error guard of its binding (the controls and timers call them that way).
 #include "ui/main/Unit1.h"
 
+#include "ui/main/accessibility.h"
 #include "ui/toolkit/error_report.h"
 
 void TForm1::BindEvents()
@@ -54,6 +55,7 @@ void TForm1::BindEvents()
         RunGuarded([&] { NotificationCenter1ReceiveLocalNotification(Sender, ANotification); });
     };
 
-    // The desktop's media controls
+    // The desktop's media controls, screen readers and the keyboard
     BindMediaControls();
+    DescribeControls(*this);
 }
