@@ -30,6 +30,10 @@ std::optional<TAccessibleDescription> Describe(TForm1& Form, TControl* Control);
 void DescribeControls(TForm1& Form)
 {
     SetAccessibleDescriber(&Form, [&Form](TControl* Control) { return Describe(Form, Control); });
+    // The window's own members go before its controls do (the controls go with
+    // the widget underneath): from then on nothing is described, so a screen
+    // reader asking while the window is taken apart reads nothing of it.
+    QObject::connect(&Form.MediaControls, &QObject::destroyed, [&Form] { SetAccessibleDescriber(&Form, {}); });
     // Read out when they change, as a live region is.
     QObject::connect(Form.MetaData, &TTextControl::TextChanged, &Form,
                      [&Form] { AnnounceTextChange(Form.MetaData); });
