@@ -144,6 +144,20 @@ TEST_F(AccessibilityTest, TabMovesThroughTheControlsAndEnterOrSpaceClicks)
     QTest::keyClick(focused(), Qt::Key_Space);
     EXPECT_TRUE(Form->MenuPage->Visible());
 
+    // A control below the fold is scrolled into view when the focus reaches it.
+    Form->SetClientSize(360, 420);
+    Form->FormResize(nullptr);
+    for (int i = 0; i < 12; ++i)
+        Form->AddMenuTile(nullptr, {}, QStringLiteral("advert.png"), {});
+    Form->FormResize(nullptr);
+    TControl* last = Tile(14);
+    ASSERT_NE(last, nullptr);
+    Form->MenuButton->setFocus();
+    QTest::keyClick(focused(), Qt::Key_Backtab);
+    ASSERT_EQ(focused(), last);
+    const QRect box(Form->MenuScrollBox->mapTo(Form.get(), QPoint(0, 0)), Form->MenuScrollBox->size());
+    EXPECT_TRUE(box.contains(QRect(last->mapTo(Form.get(), QPoint(0, 0)), last->size())));
+
     // The keys the window had keep their meaning: the play/pause key starts playback.
     Form->StreamURL = Server.URL("/no-stream.mp3");
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_MediaTogglePlayPause, Qt::NoModifier);

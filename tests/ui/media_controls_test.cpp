@@ -146,6 +146,12 @@ struct MethodRow {
     QStringList Announced;
 };
 
+// Rows are named by their name, in test lists and failures alike.
+void PrintTo(const MethodRow& Row, std::ostream* Out)
+{
+    *Out << Row.Name;
+}
+
 class MediaControlsMethodTest : public MediaControlsTest, public ::testing::WithParamInterface<MethodRow> {};
 
 TEST_P(MediaControlsMethodTest, MethodsActAsTheMediaKeys)

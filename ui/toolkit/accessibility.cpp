@@ -2,6 +2,7 @@
 
 #include "ui/toolkit/control.h"
 #include "ui/toolkit/error_report.h"
+#include "ui/toolkit/scroll_box.h"
 #include "ui/toolkit/tab_control.h"
 
 #include <QAccessibleWidget>
@@ -194,6 +195,23 @@ private:
         }
     }
 
+    // Scrolls every scroll box around the control, the innermost first, just
+    // far enough to show it whole (or its top, when it is taller than the box).
+    static void ScrollIntoView(TControl* Control)
+    {
+        for (QWidget* parent = Control->parentWidget(); parent; parent = parent->parentWidget()) {
+            auto* box = qobject_cast<TScrollBox*>(parent);
+            if (!box)
+                continue;
+            const qreal top = Control->mapTo(box, QPoint(0, 0)).y();
+            const qreal bottom = top + Control->height();
+            if (top < 0 || Control->height() > box->height())
+                box->SetViewportPositionY(box->ViewportPositionY() + top);
+            else if (bottom > box->height())
+                box->SetViewportPositionY(box->ViewportPositionY() + bottom - box->height());
+        }
+    }
+
     void MoveFocus(bool Forward)
     {
         QList<TControl*> controls;
@@ -206,6 +224,7 @@ private:
             next = Forward ? 0 : controls.size() - 1;
         else
             next = (at + (Forward ? 1 : controls.size() - 1)) % controls.size();
+        ScrollIntoView(controls[next]);
         controls[next]->setFocus(Forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         FMark->Mark(controls[next]);
     }

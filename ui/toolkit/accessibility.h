@@ -9,7 +9,7 @@
 //     name, and can run its action (QAccessible's press action);
 //   - Tab and Shift+Tab move the keyboard focus through the visible controls
 //     that have an action, in reading order (the order the window builds its
-//     controls), with a focus mark drawn around the focused one;
+//     controls), scrolling it into view, with a focus mark drawn around it;
 //   - Enter and Space run the focused control's action, as a click does.
 // Every other key goes on as before. UI thread only.
 
