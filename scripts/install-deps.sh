@@ -10,6 +10,7 @@ packages=(
   libmpv-dev libcurl4-openssl-dev ca-certificates libpugixml-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev
   fonts-dejavu-core dbus xdg-utils
+  playerctl desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

@@ -2,7 +2,8 @@
 # Renders our own pictures from their SVG sources to the PNG files committed
 # beside them: the player's design pictures (assets/svg -> assets/*.png, compiled
 # into the player) and the demo station's icons, adverts and show pictures
-# (demo/svg -> demo/station/images/). Run it only after changing an SVG.
+# (demo/svg -> demo/station/images/), and the application icon for the desktop
+# (desktop/icons/). Run it only after changing an SVG.
 #
 # Needs rsvg-convert (Debian package librsvg2-bin); when optipng (package
 # optipng) is present it shrinks the files without changing a pixel. Neither is
@@ -39,7 +40,14 @@ contact-address 240 240
 contact-facebook 240 240
 contact-twitter 240 240
 contact-instagram 240 240
+app-icon 256 256
 SIZES
+
+# The application icon at every size the icon theme asks for (installed by
+# desktop/CMakeLists.txt as org.tolvane.RadioPlayer.png; the SVG goes in as is).
+for size in 16 22 24 32 48 64 128 256 512; do
+  render assets/svg/app-icon.svg "desktop/icons/$size.png" "$size" "$size"
+done
 
 # Tile pictures (icons and adverts) fill at most a 240-pixel cell on large
 # windows; show pictures also serve as the large On Now picture.

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -127,6 +128,8 @@ public:
     TMediaState State() const { return FState.load(); }
     void AddTrustedCA(const QByteArray& Pem);
     std::chrono::milliseconds PlayedAudio() const;
+    double Volume() const { return FVolume.load(); }
+    void SetVolume(double Volume);
 
 private:
     // Opens Address paused. Caller holds FOpenLock.
@@ -193,6 +196,7 @@ private:
     // Written under FLock, read without it.
     std::atomic<TMediaState> FState{TMediaState::Unavailable};
 
+    std::atomic<double> FVolume{1.0};
     std::atomic<bool> FQuit{false};
     std::thread FEventThread;     // last: started when everything else exists
 };
@@ -394,6 +398,17 @@ bool TMediaPlayer::TCore::Open(const QString& Address)
         qCWarning(LogMedia).noquote() << "Could not open the stream" << Address
                                       << (Clock::now() >= deadline ? "in time" : "(see above)");
     return false;
+}
+
+void TMediaPlayer::TCore::SetVolume(double Volume)
+{
+    if (std::isnan(Volume))
+        return;
+    FVolume = std::clamp(Volume, 0.0, 1.0);
+    // libmpv counts in percent. Asynchronous, so the caller never waits on the
+    // core; the volume holds for every stream opened later.
+    double percent = FVolume * 100.0;
+    mpv_set_property_async(FHandle, 0, "volume", MPV_FORMAT_DOUBLE, &percent);
 }
 
 void TMediaPlayer::TCore::StopCoreLocked()
@@ -681,4 +696,14 @@ void TMediaPlayer::AddTrustedCA(const QByteArray& Pem)
 std::chrono::milliseconds TMediaPlayer::PlayedAudio() const
 {
     return FCore->PlayedAudio();
+}
+
+double TMediaPlayer::Volume() const
+{
+    return FCore->Volume();
+}
+
+void TMediaPlayer::SetVolume(double Volume)
+{
+    FCore->SetVolume(Volume);
 }

@@ -92,6 +92,10 @@ public:
     void Play();
     void Stop();
     TMediaState State() const;
+    // The playback volume, 0.0 (silent) to 1.0 (full, the start value); a
+    // value outside is clamped. Never waits on the core, from any thread.
+    double Volume() const;
+    void SetVolume(double Volume);
 
     // Trusts Pem's certificate authorities (PEM) besides the system's, for a
     // test's own HTTPS server; every check stays on. Takes effect at the next

@@ -1,5 +1,6 @@
 #include "platform/media/mpv_settings.h"
 
+#include "core/desktop_identity.h"
 #include "platform/http/user_agent.h"
 #include "platform/media/mpv_handle.h"
 
@@ -83,7 +84,9 @@ void ApplySafeSettings(TMpvHandle& Mpv)
     Mpv.SetOption("idle", "yes");
     Mpv.SetOption("keep-open", "no");
 
-    Mpv.SetOption("audio-client-name", "Tolvane Radio");
+    // The sound stream as the mixer lists it: the player's name, not the file's.
+    Mpv.SetOption("audio-client-name", DesktopIdentity::Name.toUtf8().constData());
+    Mpv.SetOption("title", DesktopIdentity::Name.toUtf8().constData());
     const QByteArray output = qgetenv("TOLVANE_AUDIO_OUTPUT");
     if (!output.isEmpty())
         Mpv.SetOption("ao", output.constData());

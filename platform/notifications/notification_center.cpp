@@ -1,9 +1,10 @@
 #include "platform/notifications/notification_center.h"
 
+#include "core/desktop_identity.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QGuiApplication>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -136,8 +137,10 @@ void TNotificationCenter::Send(const QString& Name)
     QVariantMap hints;
     if (!shown.Current.EnableSound)
         hints.insert(QStringLiteral("suppress-sound"), true);
+    // The service shows the player's name and icon, and groups by its desktop file.
+    hints.insert(QStringLiteral("desktop-entry"), DesktopIdentity::AppId);
     QDBusMessage notify = ServiceCall(QStringLiteral("Notify"));
-    notify << QGuiApplication::applicationDisplayName() << shown.Id << QString() << shown.Current.Title
+    notify << DesktopIdentity::Name << shown.Id << DesktopIdentity::AppId << shown.Current.Title
            << (FBodyMarkup ? shown.Current.AlertBody.toHtmlEscaped() : shown.Current.AlertBody)
            // "default" is the click on the notification itself, not a button.
            << QStringList{QStringLiteral("default"), QStringLiteral("Open")} << hints << -1;

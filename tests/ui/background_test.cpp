@@ -1,63 +1,11 @@
 // Background mode: the now-playing notification as the desktop's notification
 // service receives it (a service of the test's own on a private session bus),
 // the window's minimise and restore as life-cycle events, and phone calls.
+#include "tests/support/private_session_bus.h"
 #include "tests/ui/live_fixture.h"
 
 #include <QDBusConnection>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QTemporaryDir>
-
-// Under the thread sanitizer a process with threads must not start another
-// (the bus daemon): those tests are skipped there.
-#if defined(__SANITIZE_THREAD__)
-#define TOLVANE_THREAD_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define TOLVANE_THREAD_SANITIZER 1
-#endif
-#endif
-
-namespace {
-
-// A session bus of the test's own, gone with this object.
-class PrivateSessionBus {
-public:
-    PrivateSessionBus()
-    {
-        // Our own configuration: like the session bus, but it starts no
-        // services, so no real notification daemon of the machine answers.
-        const QString config = FDir.filePath(QStringLiteral("bus.conf"));
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly))
-            return;
-        file.write("<busconfig><type>session</type><listen>unix:tmpdir=" + FDir.path().toUtf8() +
-                   "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\" "
-                   "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>");
-        file.close();
-        FDaemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + config,
-                                                      QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-        if (!FDaemon.waitForStarted(5000))
-            return;
-        while (!FDaemon.canReadLine() && FDaemon.waitForReadyRead(5000)) {
-        }
-        Address = QString::fromUtf8(FDaemon.readLine()).trimmed();
-    }
-    ~PrivateSessionBus()
-    {
-        FDaemon.terminate();
-        if (!FDaemon.waitForFinished(5000))
-            FDaemon.kill();
-        FDaemon.waitForFinished(5000);
-    }
-    QString Address;
-
-private:
-    QTemporaryDir FDir;
-    QProcess FDaemon;
-};
-
-}   // namespace
 
 // What the desktop's notification service receives, recorded.
 class RecordingNotificationService : public QObject {
@@ -70,17 +18,19 @@ public:
         QString Summary;
         QString Body;
         QVariantMap Hints;
+        QString AppName;
+        QString AppIcon;
     };
     QList<Notified> Notifications;
     QList<uint> Closed;
     QStringList Capabilities{QStringLiteral("body")};
 
 public slots:
-    uint Notify(const QString&, uint ReplacesId, const QString&, const QString& Summary, const QString& Body,
-                const QStringList&, const QVariantMap& Hints, int)
+    uint Notify(const QString& AppName, uint ReplacesId, const QString& AppIcon, const QString& Summary,
+                const QString& Body, const QStringList&, const QVariantMap& Hints, int)
     {
         const uint id = ReplacesId != 0 ? ReplacesId : FNextId++;
-        Notifications.append({ReplacesId, id, Summary, Body, Hints});
+        Notifications.append({ReplacesId, id, Summary, Body, Hints, AppName, AppIcon});
         return id;
     }
     void CloseNotification(uint Id) { Closed.append(Id); }
@@ -163,6 +113,10 @@ TEST_F(BackgroundTest, NowPlayingNotificationWhileMinimised)
     EXPECT_EQ(first.Summary, QStringLiteral("Now Playing on Tolvane Radio"));
     EXPECT_EQ(first.Body, QStringLiteral("Song A"));
     EXPECT_EQ(first.Hints.value(QStringLiteral("suppress-sound")), QVariant(true));
+    // Under the player's own name and icon, grouped with its desktop file.
+    EXPECT_EQ(first.AppName, QStringLiteral("Tolvane Radio"));
+    EXPECT_EQ(first.AppIcon, QStringLiteral("org.tolvane.RadioPlayer"));
+    EXPECT_EQ(first.Hints.value(QStringLiteral("desktop-entry")), QVariant(QStringLiteral("org.tolvane.RadioPlayer")));
 
     // A new line replaces it in place; one that differs only in capitals does not.
     ServeNowPlaying(NowPlayingDocument("Song B", ""));

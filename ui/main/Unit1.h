@@ -15,6 +15,7 @@
 #include "core/xml_document.h"
 #include "platform/http/net_http_client.h"
 #include "platform/media/media_player.h"
+#include "platform/mpris/mpris_service.h"
 #include "platform/net_state/NetworkState.h"
 #include "platform/notifications/notification_center.h"
 #include "platform/phone/phone_dialer.h"
@@ -207,6 +208,15 @@ public:
     // Reports the window minimised or hidden as the application in the background.
     std::unique_ptr<TApplicationEventService> ApplicationEventService;
 
+    // ---- The desktop's media controls ----
+    // Offered on the session bus by the application's start (tests use a bus of their own).
+    TMprisService MediaControls;
+    void PublishMediaControls();
+    void MediaControlsPlay();
+    void MediaControlsStop();
+    void MediaControlsPlayPause();
+    void MediaControlsRaise();
+
 private:
     void CreateDesign();
     void CreateHeader(TScrollBox* Parent);
@@ -215,6 +225,7 @@ private:
     void CreateContactsPage(TLayout* Page);
     void CreateNonVisualComponents();
     void BindEvents();
+    void BindMediaControls();
     void ApplyStationEntry(const TXMLNode& Entry);
     static bool EntryIsVisible(const TXMLNode& Entry);
     // Pages, links and contacts: the configuration entries that become tiles and pages.

@@ -2,9 +2,10 @@
 
 #include "platform/http/net_http_client.h"
 #include "ui/main/Unit1.h"
+#include "ui/main/desktop_identity.h"
 
 #include <QApplication>
-#include <QIcon>
+#include <QDBusConnection>
 
 #include <clocale>
 
@@ -12,6 +13,8 @@ int RunPlayer(int argc, char** argv)
 {
     // libcurl's global state must be set up before any thread exists.
     InitHTTPGlobal();
+    // Before the media player starts its audio client, which reads them.
+    SetAudioClientIdentity();
 
     // The web engine, loaded from its module on the first in-app page, shares
     // OpenGL contexts with the window; that must be asked for before the
@@ -20,12 +23,13 @@ int RunPlayer(int argc, char** argv)
     QApplication application(argc, argv);
     // libmpv parses numbers with the C locale; Qt has just set the user's.
     std::setlocale(LC_NUMERIC, "C");
-    QApplication::setApplicationName(QStringLiteral("Tolvane Radio Player"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tolvane Radio Player"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/logo-square.png")));
+    SetApplicationIdentity();
 
     TForm1 form;
     Form1 = &form;
+    FitToScreen(form, QSize(int(form.ClientWidth()), int(form.ClientHeight())));
     form.show();
+    // The media controls belong to the window: offered while it lives.
+    form.MediaControls.Register(QDBusConnection::sessionBus());
     return application.exec();
 }

@@ -2,6 +2,7 @@
 // error guard of its binding (the controls and timers call them that way).
 #include "ui/main/Unit1.h"
 
+#include "ui/main/accessibility.h"
 #include "ui/toolkit/error_report.h"
 
 void TForm1::BindEvents()
@@ -53,4 +54,8 @@ void TForm1::BindEvents()
     NotificationCenter1.OnReceiveLocalNotification = [this](QObject* Sender, const TNotification& ANotification) {
         RunGuarded([&] { NotificationCenter1ReceiveLocalNotification(Sender, ANotification); });
     };
+
+    // The desktop's media controls, screen readers and the keyboard
+    BindMediaControls();
+    DescribeControls(*this);
 }

@@ -7,9 +7,13 @@
 #include "core/address_kind.h"
 #include "core/app_error.h"
 #include "core/log_categories.h"
+#include "core/screen_fit_rules.h"
 #include "core/update_document.h"
 #include "core/version_order.h"
 #include "ui/update/Unit2.h"
+
+#include <QScreen>
+#include <QStringList>
 
 void TForm1::CheckForUpdate()
 {
@@ -43,11 +47,12 @@ void TForm1::CheckForUpdate()
         notice->UpdateMsg->AddLine(line);
 
     // Sized from the window's client area (360 by 591 gives 310 by 391) and
-    // centred on the window as the desktop shows it.
-    notice->SetClientSize(int(Width()) - 50, int(Height()) - 200);
-    const QRect window = frameGeometry();
-    notice->move(window.x() + (window.width() - notice->width()) / 2,
-                 window.y() + (window.height() - notice->height()) / 2);
+    // centred on the window as the desktop shows it; but never larger than the
+    // screen's free area, nor partly off it, so its Close button can be reached.
+    const QRect area = NoticeArea(QSize(int(Width()) - 50, int(Height()) - 200), frameGeometry(),
+                                  screen()->availableGeometry());
+    notice->SetClientSize(area.width(), area.height());
+    notice->move(area.topLeft());
     // Not modal: start-up goes on while the notice is open.
     notice->show();
 }

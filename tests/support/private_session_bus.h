@@ -1,0 +1,34 @@
+#pragma once
+
+// A session bus of the test's own (a dbus-daemon on a socket in a temporary
+// folder), gone with this object. It starts no services, so nothing of the
+// machine answers on it.
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// Under the thread sanitizer a process with threads must not start another
+// (the bus daemon): the tests that need one skip there.
+#if defined(__SANITIZE_THREAD__)
+#define TOLVANE_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TOLVANE_THREAD_SANITIZER 1
+#endif
+#endif
+
+class PrivateSessionBus {
+public:
+    PrivateSessionBus();
+    ~PrivateSessionBus();
+    PrivateSessionBus(const PrivateSessionBus&) = delete;
+    PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
+
+    // The bus's address; empty when the daemon did not start.
+    QString Address;
+
+private:
+    QTemporaryDir FDir;
+    QProcess FDaemon;
+};

@@ -1,0 +1,88 @@
+#include "ui/main/desktop_identity.h"
+
+#include "core/desktop_identity.h"
+#include "core/screen_fit_rules.h"
+#include "ui/toolkit/form.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QIcon>
+#include <QScreen>
+
+namespace {
+
+QMargins FrameMargins(const QWidget& Window)
+{
+    const QRect frame = Window.frameGeometry();
+    const QRect client = Window.geometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                    frame.bottom() - client.bottom());
+}
+
+void Fit(TForm& Window, QSize Design)
+{
+    const QScreen* screen = Window.screen();
+    if (!screen)
+        return;
+    const QMargins frame = FrameMargins(Window);
+    const QRect client = MainWindowClientArea(Design, frame, screen->availableGeometry());
+    // Through the window's own size, so the resizing rules lay it out.
+    Window.SetClientSize(client.width(), client.height());
+    // A window's position is that of its frame.
+    Window.move(client.left() - frame.left(), client.top() - frame.top());
+}
+
+// Fits the window once more when the desktop has given it a frame: before it
+// is shown nobody knows how high the title bar is. Then it goes.
+class TFrameWatcher : public QObject {
+public:
+    TFrameWatcher(TForm& Window, QSize Design) : QObject(&Window), FWindow(Window), FDesign(Design)
+    {
+        Window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        const QEvent::Type type = Event->type();
+        if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show) &&
+            !FrameMargins(FWindow).isNull()) {
+            FWindow.removeEventFilter(this);
+            Fit(FWindow, FDesign);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    TForm& FWindow;
+    QSize FDesign;
+};
+
+}   // namespace
+
+void SetApplicationIdentity()
+{
+    QApplication::setApplicationName(DesktopIdentity::WindowClass);
+    QApplication::setApplicationDisplayName(QStringLiteral("Tolvane Radio Player"));
+    // The window's application id on Wayland, and the desktop file it belongs to.
+    QGuiApplication::setDesktopFileName(DesktopIdentity::AppId);
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(DesktopIdentity::AppId, QIcon(QStringLiteral(":/assets/app-icon.png"))));
+}
+
+void SetAudioClientIdentity()
+{
+    // The sound server's clients read these when they connect (the media
+    // player names its client itself). Merged: the listener's own settings win.
+    if (qEnvironmentVariableIsEmpty("PULSE_PROP"))
+        qputenv("PULSE_PROP", ("application.icon_name='" + DesktopIdentity::AppId + "' application.id='" +
+                               DesktopIdentity::AppId + "'")
+                                  .toUtf8());
+}
+
+void FitToScreen(TForm& Window, QSize Design)
+{
+    Fit(Window, Design);
+    new TFrameWatcher(Window, Design);
+}

@@ -1,0 +1,85 @@
+// The desktop's media controls (MPRIS2): what they show follows the window's
+// own state, and what they ask for runs the window's handlers exactly as the
+// keyboard's media keys do. On the UI thread.
+#include "ui/main/Unit1.h"
+
+#include "core/accelerator_text.h"
+#include "core/address_rules.h"
+#include "core/desktop_identity.h"
+#include "ui/toolkit/error_report.h"
+
+void TForm1::BindMediaControls()
+{
+    // Every request runs through the error guard, as every event binding does.
+    const auto guarded = [this](void (TForm1::*Action)()) {
+        return [this, Action] { RunGuarded([&] { (this->*Action)(); }); };
+    };
+    MediaControls.OnPlay = guarded(&TForm1::MediaControlsPlay);
+    MediaControls.OnPause = guarded(&TForm1::MediaControlsStop);
+    MediaControls.OnStop = guarded(&TForm1::MediaControlsStop);
+    MediaControls.OnPlayPause = guarded(&TForm1::MediaControlsPlayPause);
+    MediaControls.OnRaise = guarded(&TForm1::MediaControlsRaise);
+    // As the window's own close: FormClose runs, then the application ends.
+    MediaControls.OnQuit = [this] { close(); };
+    MediaControls.OnSetVolume = [this](double Volume) {
+        RunGuarded([&] {
+            MediaPlayer1->SetVolume(Volume);
+            PublishMediaControls();
+        });
+    };
+
+    // The window's state is what the controls show: the stop image for playing,
+    // the now-playing line (its picture's address is set along with it). The
+    // controls are the context, so nothing is published once they are gone.
+    connect(StopButton, &TControl::VisibleChanged, &MediaControls, [this] { PublishMediaControls(); });
+    connect(MetaData, &TTextControl::TextChanged, &MediaControls, [this] { PublishMediaControls(); });
+    PublishMediaControls();
+}
+
+void TForm1::PublishMediaControls()
+{
+    TMprisState state;
+    state.Playing = StopButton->Visible();
+    // What the window shows, without the blank the design puts after the station's name.
+    state.Title = DisplayedText(MetaData->Text()).trimmed();
+    // The station the player is made for; its documents carry no name of their own.
+    state.Artist = DesktopIdentity::Name;
+    // Only a web address: the desktop would fetch whatever is named here, and
+    // a station's feed must not point it at the listener's own files.
+    if (IsWebPageAddress(NowPlayingImageURL) && NowPlayingImageURL != QStringLiteral("about:blank"))
+        state.ArtUrl = NowPlayingImageURL;
+    state.Volume = MediaPlayer1->Volume();
+    MediaControls.Publish(state);
+}
+
+// Play, stop and play-pause do what the media keys do (FormKeyUp): the play
+// image shows only while stopped, so playing starts only from there.
+void TForm1::MediaControlsPlay()
+{
+    if (PlayButton->Visible())
+        PlayButtonClick(nullptr);
+}
+
+// A live stream cannot pause: pausing stops, as the stop key does.
+void TForm1::MediaControlsStop()
+{
+    StopButtonClick(nullptr);
+}
+
+void TForm1::MediaControlsPlayPause()
+{
+    if (PlayButton->Visible())
+        PlayButtonClick(nullptr);
+    else
+        StopButtonClick(nullptr);
+}
+
+void TForm1::MediaControlsRaise()
+{
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}

@@ -1,0 +1,269 @@
+#include "ui/toolkit/accessibility.h"
+
+#include "ui/toolkit/control.h"
+#include "ui/toolkit/error_report.h"
+#include "ui/toolkit/scroll_box.h"
+#include "ui/toolkit/tab_control.h"
+
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+
+#include <map>
+
+namespace {
+
+// The windows whose controls are described, each with its describer.
+std::map<const QWidget*, TAccessibleDescriber>& Describers()
+{
+    static std::map<const QWidget*, TAccessibleDescriber> describers;
+    return describers;
+}
+
+// A control as assistive technology sees it: role, name and action as its
+// window describes them, asked afresh each time (captions and texts change).
+class TControlAccessible : public QAccessibleWidget {
+public:
+    explicit TControlAccessible(TControl* Control) : QAccessibleWidget(Control), FControl(Control) {}
+
+    QAccessible::Role role() const override
+    {
+        const auto description = DescribeControl(FControl);
+        return description ? description->Role : QAccessibleWidget::role();
+    }
+    QString text(QAccessible::Text Kind) const override
+    {
+        if (Kind == QAccessible::Name)
+            if (const auto description = DescribeControl(FControl))
+                return description->Name;
+        return QAccessibleWidget::text(Kind);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (HasAction()) {
+            state.focusable = true;
+            state.focused = FControl->hasFocus();
+        }
+        return state;
+    }
+    QStringList actionNames() const override
+    {
+        return HasAction() ? QStringList{pressAction()} : QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& Action) override
+    {
+        if (Action != pressAction())
+            return QAccessibleWidget::doAction(Action);
+        if (const auto description = DescribeControl(FControl); description && description->Action)
+            RunGuarded(description->Action);
+    }
+
+private:
+    bool HasAction() const
+    {
+        const auto description = DescribeControl(FControl);
+        return description && description->Action;
+    }
+    TControl* FControl;
+};
+
+QAccessibleInterface* ControlFactory(const QString&, QObject* Object)
+{
+    auto* control = qobject_cast<TControl*>(Object);
+    if (!control || !Describers().count(control->window()))
+        return nullptr;
+    return new TControlAccessible(control);
+}
+
+// The ring around the focused control: a child of the window on top of
+// everything, letting every hit through.
+class TFocusMark : public QWidget {
+public:
+    explicit TFocusMark(QWidget* Window) : QWidget(Window)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+    void Mark(QWidget* Target)
+    {
+        if (!Target) {
+            hide();
+            return;
+        }
+        // A tab is shown by its header, drawn by its tab control.
+        QRect area(Target->mapTo(parentWidget(), QPoint(0, 0)), Target->size());
+        if (auto* tab = qobject_cast<TTabItem*>(Target))
+            if (auto* tabs = qobject_cast<TTabControl*>(tab->parentWidget()))
+                area = tabs->HeaderRect(int(tabs->Tabs().indexOf(tab)))
+                           .toAlignedRect()
+                           .translated(tabs->mapTo(parentWidget(), QPoint(0, 0)));
+        constexpr int ring = 3;
+        setGeometry(area.adjusted(-ring, -ring, ring, ring));
+        show();
+        raise();
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // Dark blue inside white: seen on the white page and on the green bar.
+        painter.setPen(QPen(Qt::white, 3));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
+        painter.setPen(QPen(QColor(0x0d, 0x47, 0xa1), 2));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
+    }
+};
+
+// The keyboard for one described window: Tab, Shift+Tab, Enter and Space.
+class TKeyboardNavigation : public QObject {
+public:
+    explicit TKeyboardNavigation(QWidget* Window) : QObject(Window), FWindow(Window), FMark(new TFocusMark(Window))
+    {
+        // Ahead of the focused widget, which would hand Tab to Qt's own chain.
+        qApp->installEventFilter(this);
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* Now) {
+            FMark->Mark(Actionable(Now) ? Now : nullptr);
+        });
+    }
+    ~TKeyboardNavigation() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* Object, QEvent* Event) override
+    {
+        if (Event->type() != QEvent::KeyPress)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(Object);
+        if (!widget || widget->window() != FWindow)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(Event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        switch (key->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            MoveFocus(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space: {
+            auto* focused = qobject_cast<TControl*>(FWindow->focusWidget());
+            if (!Actionable(focused) || focused->window() != FWindow)
+                return false;
+            if (key->isAutoRepeat())
+                return true;
+            if (const auto description = DescribeControl(focused); description && description->Action)
+                RunGuarded(description->Action);
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    static bool Actionable(QWidget* Widget)
+    {
+        auto* control = qobject_cast<TControl*>(Widget);
+        if (!control)
+            return false;
+        const auto description = DescribeControl(control);
+        return description && description->Action;
+    }
+
+    // The controls with an action that the listener can see, in the order
+    // the window built them, which is the order they are read in. What lies
+    // wholly outside the window (a tab page not selected, a page slid away)
+    // is not looked into; a control scrolled out of view still counts.
+    void Collect(QWidget* Parent, QList<TControl*>& Controls) const
+    {
+        for (QObject* child : Parent->children()) {
+            auto* widget = qobject_cast<QWidget*>(child);
+            if (!widget || widget->isWindow() || widget == FMark || !widget->isVisibleTo(FWindow))
+                continue;
+            if (Actionable(widget))
+                Controls.append(static_cast<TControl*>(widget));
+            const QRect shown(widget->mapTo(FWindow, QPoint(0, 0)), widget->size());
+            if (FWindow->rect().intersects(shown))
+                Collect(widget, Controls);
+        }
+    }
+
+    // Scrolls every scroll box around the control, the innermost first, just
+    // far enough to show it whole (or its top, when it is taller than the box).
+    static void ScrollIntoView(TControl* Control)
+    {
+        for (QWidget* parent = Control->parentWidget(); parent; parent = parent->parentWidget()) {
+            auto* box = qobject_cast<TScrollBox*>(parent);
+            if (!box)
+                continue;
+            const qreal top = Control->mapTo(box, QPoint(0, 0)).y();
+            const qreal bottom = top + Control->height();
+            if (top < 0 || Control->height() > box->height())
+                box->SetViewportPositionY(box->ViewportPositionY() + top);
+            else if (bottom > box->height())
+                box->SetViewportPositionY(box->ViewportPositionY() + bottom - box->height());
+        }
+    }
+
+    void MoveFocus(bool Forward)
+    {
+        QList<TControl*> controls;
+        Collect(FWindow, controls);
+        if (controls.isEmpty())
+            return;
+        const qsizetype at = controls.indexOf(qobject_cast<TControl*>(FWindow->focusWidget()));
+        qsizetype next = 0;
+        if (at < 0)
+            next = Forward ? 0 : controls.size() - 1;
+        else
+            next = (at + (Forward ? 1 : controls.size() - 1)) % controls.size();
+        ScrollIntoView(controls[next]);
+        controls[next]->setFocus(Forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        FMark->Mark(controls[next]);
+    }
+
+    QWidget* FWindow;
+    TFocusMark* FMark;
+};
+
+}   // namespace
+
+void SetAccessibleDescriber(QWidget* Window, TAccessibleDescriber Describer)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(ControlFactory);
+        return true;
+    }();
+    (void)installed;
+    const bool first = Describers().count(Window) == 0;
+    Describers()[Window] = std::move(Describer);
+    if (!first)
+        return;
+    QObject::connect(Window, &QObject::destroyed, [Window] { Describers().erase(Window); });
+    new TKeyboardNavigation(Window);
+}
+
+std::optional<TAccessibleDescription> DescribeControl(TControl* Control)
+{
+    if (!Control)
+        return std::nullopt;
+    const auto describer = Describers().find(Control->window());
+    if (describer == Describers().end() || !describer->second)
+        return std::nullopt;
+    return describer->second(Control);
+}
+
+void AnnounceTextChange(TControl* Control)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent nameChanged(Control, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&nameChanged);
+}
