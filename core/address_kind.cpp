@@ -10,8 +10,9 @@ TAddressKind ClassifyAddress(const QString& Address)
     const QUrl url(Address, QUrl::TolerantMode);
     if (!url.isValid())
         return TAddressKind::Other;
-    // QUrl gives the scheme in lower case.
-    if (url.scheme() == QLatin1String("mailto"))
+    // QUrl gives the scheme in lower case. The text itself must begin with it
+    // too: the desktop's opener is handed the text as written.
+    if (url.scheme() == QLatin1String("mailto") && Address.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
         return TAddressKind::Mail;
 
     // Checked on the text itself, not on what QUrl made of it: the text is

@@ -15,7 +15,8 @@ enum class TAddressKind {
     // fine; a leading blank is not, since libcurl and libmpv get the text
     // itself and libmpv would take it for a file name.
     Web,
-    // A "mailto:" address (scheme in any letter case).
+    // A "mailto:" address (scheme in any letter case), "mailto:" at the very
+    // start of the text.
     Mail,
     // "about:blank", in any letter case.
     AboutBlank,

@@ -100,6 +100,9 @@ const KindRow KindRows[] = {
     {"blank in host", "https://radio station.example/", K::Other, false, false, false},
     {"mailto", "mailto:studio@radio.example", K::Mail, false, true, false},
     {"mailto upper case", "MAILTO:studio@radio.example", K::Mail, false, true, false},
+    // The desktop's opener gets the text as written: nothing before the scheme.
+    {"mailto with a leading blank", " mailto:studio@radio.example", K::Other, false, false, false},
+    {"mailto after a dash", "-mailto:studio@radio.example", K::Other, false, false, false},
     {"about blank", "about:blank", K::AboutBlank, true, false, false},
     {"about blank with a blank", " about:blank", K::Other, false, false, false},
     {"file", "file:///etc/", K::Other, false, false, false},
