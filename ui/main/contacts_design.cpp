@@ -8,7 +8,7 @@ TImage* ContactSymbol(TScrollBox* Box, const char* Name, qreal Y, const char* Pi
 {
     auto* image = Create<TImage>(Box, Name);
     image->SetBoundsRect(QRectF(10, Y, 50, 50));
-    image->Bitmap()->Assign(DesignPicture(Picture));
+    AssignDesignPictureDeferred(image->Bitmap(), Picture);
     return image;
 }
 

@@ -16,6 +16,13 @@ inline QImage DesignPicture(const char* FileName)
     return QImage(QLatin1String(":/assets/") + QLatin1String(FileName));
 }
 
+// A design picture of a control hidden at start, decoded when it is first
+// shown or read: the play and stop symbols alone are 1000 by 1000 pixels.
+inline void AssignDesignPictureDeferred(TBitmap* Bitmap, const char* FileName)
+{
+    Bitmap->AssignDeferred(QLatin1String(":/assets/") + QLatin1String(FileName));
+}
+
 // Gives a control the window's gesture manager, listening for the right swipe.
 inline void RecogniseRightSwipe(TControl* Control, TGestureManager* Manager)
 {

@@ -149,14 +149,14 @@ void TForm1::CreateNowPlayingBar(TScrollBox* Parent)
     PlayButton->SetBoundsRect(QRectF(267, 0, 40, 48));
     PlayButton->SetAlign(TAlignLayout::Right);
     PlayButton->SetMargins({0, 0, 5, 0});
-    PlayButton->Bitmap()->Assign(DesignPicture("play.png"));
+    AssignDesignPictureDeferred(PlayButton->Bitmap(), "play.png");
     PlayButton->SetVisible(false);
 
     StopButton = Create<TImage>(RoundRect1, "StopButton");
     StopButton->SetBoundsRect(QRectF(312, 0, 40, 48));
     StopButton->SetAlign(TAlignLayout::Right);
     StopButton->SetMargins({0, 0, 3, 0});
-    StopButton->Bitmap()->Assign(DesignPicture("stop.png"));
+    AssignDesignPictureDeferred(StopButton->Bitmap(), "stop.png");
     StopButton->SetVisible(false);
 }
 
@@ -252,7 +252,7 @@ void TForm1::CreatePageArea(TScrollBox* Parent)
     OnNowImage->SetYRadius(5);
     OnNowImage->SetFillKind(TBrushKind::Bitmap);
     OnNowImage->SetFillWrapMode(TWrapMode::TileStretch);
-    OnNowImage->FillBitmap()->Assign(DesignPicture("logo-square.png"));
+    AssignDesignPictureDeferred(OnNowImage->FillBitmap(), "logo-square.png");
 
     HTMLPage = Create<TLayout>(Layout3, "HTMLPage");
     HTMLPage->SetSize(360, 247);
