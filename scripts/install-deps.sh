@@ -10,6 +10,7 @@ packages=(
   libmpv-dev libcurl4-openssl-dev ca-certificates libpugixml-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev
   fonts-dejavu-core dbus
+  clang libclang-rt-14-dev
 )
 
 missing=()
