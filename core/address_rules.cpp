@@ -8,23 +8,36 @@
 
 namespace {
 
-// Mail programs read the header fields after decoding, so they are checked decoded.
-bool HasOnlyPlainMailFields(const QString& URL)
+// Whether every header field of Fields (the text after "?") is one of the
+// plain ones.
+bool AreOnlyPlainFields(const QString& Fields, bool DecodeEachName)
 {
-    const QString decoded = QUrl::fromPercentEncoding(URL.toUtf8());
-    const qsizetype question = decoded.indexOf(u'?');
-    if (question < 0)
-        return true;
     static const QStringList allowed = {QStringLiteral("to"), QStringLiteral("cc"), QStringLiteral("bcc"),
                                         QStringLiteral("subject"), QStringLiteral("body")};
     static const QRegularExpression separators(QStringLiteral("[?&;]"));
-    const QStringList fields = decoded.mid(question + 1).split(separators, Qt::SkipEmptyParts);
-    for (const QString& field : fields) {
-        const QString name = field.section(u'=', 0, 0).trimmed().toLower();
-        if (!allowed.contains(name))
+    for (const QString& field : Fields.split(separators, Qt::SkipEmptyParts)) {
+        QString name = field.section(u'=', 0, 0);
+        if (DecodeEachName)
+            name = QUrl::fromPercentEncoding(name.toUtf8());
+        if (!allowed.contains(name.trimmed().toLower()))
             return false;
     }
     return true;
+}
+
+// Mail programs differ in the order they read an address: most split the
+// header fields first and decode each one, some decode the whole address
+// first. The fields must be plain either way. Decoding first alone is not
+// enough: a malformed escape such as "%x&" decodes to one byte and swallows
+// the separator, hiding the field behind it.
+bool HasOnlyPlainMailFields(const QString& URL)
+{
+    const qsizetype question = URL.indexOf(u'?');
+    if (question >= 0 && !AreOnlyPlainFields(URL.mid(question + 1), true))
+        return false;
+    const QString decoded = QUrl::fromPercentEncoding(URL.toUtf8());
+    const qsizetype decodedQuestion = decoded.indexOf(u'?');
+    return decodedQuestion < 0 || AreOnlyPlainFields(decoded.mid(decodedQuestion + 1), false);
 }
 
 }  // namespace

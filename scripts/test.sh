@@ -1,17 +1,81 @@
 #!/usr/bin/env bash
 # Builds the player, its demo station and its tests with warnings as errors,
 # then runs every test headless. Installs what is missing first.
+#
+# With TOLVANE_FULL_TEST=1 it then proves what the plain run cannot see:
+#   1. build-asan: every suite again with the address and undefined-behaviour
+#      sanitizers (leaks included; tests/sanitizers/lsan.supp names the only
+#      libraries whose leaks are let through);
+#   2. build-tsan: the suites that run threads (platform and window) with the
+#      thread sanitizer (tests/sanitizers/tsan.supp: uninstrumented libraries);
+#   3. build-fuzz: each fuzz target of tests/fuzz for 60 s (scripts/fuzz.sh).
+# Any report in the player's own code fails the run.
+#
+# The sanitizer stages are not yet the default: the window's suites have not
+# yet been seen clean under them, and a test bounded by the wall clock needs
+# room under the thread sanitizer first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source_dir=$PWD
 
 ./scripts/install-deps.sh
 
-build_dir=${TOLVANE_BUILD_DIR:-build}
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_WERROR=ON \
-      -DTOLVANE_BUILD_TESTS=ON ${TOLVANE_CMAKE_ARGS:-}
-cmake --build "$build_dir" -j "$(nproc)"
+# The builds differ in their flags, so they share nothing but a compiler cache
+# when one is installed.
+if command -v ccache >/dev/null 2>&1 && [ -z "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ]; then
+  export CMAKE_CXX_COMPILER_LAUNCHER=ccache
+fi
 
 export QT_QPA_PLATFORM=offscreen
 export TOLVANE_AUDIO_OUTPUT=null
-cd "$build_dir"
-ctest --output-on-failure -j "$(nproc)" --timeout 300
+
+# Configures and builds one build folder. Arguments: the folder, the extra
+# CMake arguments (one word each), then "--" and the targets (all if none).
+build() {
+  local dir=$1; shift
+  local cmake_args=() targets=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do cmake_args+=("$1"); shift; done
+  [ $# -gt 0 ] && shift
+  targets=("$@")
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_WERROR=ON \
+        -DTOLVANE_BUILD_TESTS=ON "${cmake_args[@]}"
+  if [ ${#targets[@]} -gt 0 ]; then
+    cmake --build "$dir" -j "$(nproc)" --target "${targets[@]}"
+  else
+    cmake --build "$dir" -j "$(nproc)"
+  fi
+}
+
+stage() { echo; echo "=== $* ($(date -u +%H:%M:%S))"; }
+
+stage "Plain build and every suite"
+build_dir=${TOLVANE_BUILD_DIR:-build}
+# shellcheck disable=SC2086
+build "$build_dir" ${TOLVANE_CMAKE_ARGS:-}
+ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 300
+
+if [ "${TOLVANE_FULL_TEST:-0}" != 1 ]; then
+  echo "Sanitizer builds and fuzzing skipped (TOLVANE_FULL_TEST=1 runs them)."
+  exit 0
+fi
+
+test_targets=(core_tests platform_tests ui_tests demo-station demo_station_tests)
+
+# Sanitizer reports end the process with a failure; UBSan stops at the first.
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1
+export LSAN_OPTIONS=suppressions=$source_dir/tests/sanitizers/lsan.supp:print_suppressions=0
+export TSAN_OPTIONS="suppressions=$source_dir/tests/sanitizers/tsan.supp halt_on_error=1 second_deadlock_stack=1"
+
+stage "Address and undefined-behaviour sanitizers: every suite"
+build build-asan -DTOLVANE_SANITIZE=address,undefined -- "${test_targets[@]}"
+ctest --test-dir build-asan --output-on-failure -j "$(nproc)" --timeout 600
+
+stage "Thread sanitizer: the platform and window suites"
+build build-tsan -DTOLVANE_SANITIZE=thread -- platform_tests ui_tests
+ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" --timeout 600 -L '^(platform|ui)$'
+
+stage "Fuzzing"
+./scripts/fuzz.sh
+
+stage "Done"

@@ -36,6 +36,11 @@ const PolicyRow PolicyRows[] = {
     {"mailto:studio@example.org?attach=/etc/passwd", false, false},
     {"mailto:studio@example.org?subject=x&Attachment=~/.ssh/id_rsa", false, false},
     {"mailto:studio@example.org%3Fattach=/etc/passwd", false, false},
+    // A malformed escape must not hide the field after it.
+    {"mailto:studio@example.org?subject=%x&attach=/etc/passwd", false, false},
+    {"mailto:studio@example.org?subject=Hi%&body=%zz", false, true},
+    {"mailto:studio@example.org?%61ttach=/etc/passwd", false, false},
+    {"mailto:studio@example.org?subject=a%26attach=x", false, false},
     {"https://", false, false},
     {"", false, false},
     {"file:///etc/passwd", false, false},

@@ -235,8 +235,21 @@ const CharsetRow CharsetRows[] = {
     {"empty charset falls back to UTF-8", "text/xml; charset=", "\xC3\xBC", QStringLiteral("ü")},
     {"a BOM outweighs the header", "text/xml; charset=iso-8859-1", "\xEF\xBB\xBF" "Gr\xC3\xBC\xC3\x9F",
      QStringLiteral("Grüß")},
+    {"a UTF-16LE BOM is not taken for UTF-32", "text/xml", QByteArray("\xFF\xFEG\0r\0\xFC\0", 8),
+     QStringLiteral("Grü")},
+    {"a UTF-16BE BOM", "text/xml; charset=utf-8", QByteArray("\xFE\xFF\0G\0r\0\xFC", 8),
+     QStringLiteral("Grü")},
+    {"a UTF-32LE BOM", "text/xml", QByteArray("\xFF\xFE\0\0G\0\0\0\xFC\0\0\0", 12),
+     QStringLiteral("Gü")},
     {"malformed UTF-8 is replaced", "text/xml", "ok \xC3( \xFF end",
      QStringLiteral("ok \uFFFD( \uFFFD end")},
+    {"UTF-8 cut off in a sequence", "text/xml", "ok \xE2\x82", QStringLiteral("ok \uFFFD\uFFFD")},
+    {"unpaired UTF-16 surrogates are replaced", "text/plain; charset=utf-16le",
+     QByteArray("\x00\xD8" "A\0" "\x00\xDC", 6), QStringLiteral("\uFFFD" "A" "\uFFFD")},
+    {"UTF-32 beyond the last code point is replaced", "text/xml",
+     QByteArray("\xFF\xFE\0\0" "\x3E\0\x6B\0" "A\0\0\0" "B", 13), QStringLiteral("\uFFFD" "A" "\uFFFD")},
+    {"UTF-32BE by its name", "text/xml; charset=UTF-32", QByteArray("\0\x01\xF6\x00" "\0\0\xD8\0", 8),
+     QStringLiteral("\U0001F600\uFFFD")},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, HttpBodyCharsetTest, testing::ValuesIn(CharsetRows), RowName());
