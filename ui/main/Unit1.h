@@ -201,6 +201,10 @@ public:
     // Reports the window minimised or hidden as the application in the background.
     std::unique_ptr<TApplicationEventService> ApplicationEventService;
 
+protected:
+    // The box of the page shown, for the scroll keys (page_scrolling.cpp).
+    TControl* KeyScrollTarget() override;
+
 private:
     void CreateDesign();
     void CreateHeader(TScrollBox* Parent);

@@ -6,6 +6,7 @@
 #include "core/html_encoding.h"
 #include "core/schedule_rules.h"
 #include "core/text_rules.h"
+#include "ui/toolkit/polish_new_controls.h"
 #include "ui/toolkit/tab_transition.h"
 
 namespace {
@@ -88,12 +89,20 @@ void TForm1::AddScheduleDay(const TXMLNode& Day)
     };
     column->SetHitTest(true);
     column->SetAlign(TAlignLayout::Client);
+    // The last show can be scrolled clear of the menu-button bar.
+    column->SetCoveringBar(Layout6);
 
-    const int count = Day.ChildCount();
-    for (int j = 0; j < count; ++j) {
-        const TXMLNode child = Day.Child(j);
-        if (IsElementNamed(child, QStringLiteral("show")))
-            AddScheduleShow(column, child, dayName);
+    {
+        // The shows are stacked once, when the day is complete, not after each one.
+        const TUpdateScope stackOnce{column->Content()};
+        const int count = Day.ChildCount();
+        for (int j = 0; j < count; ++j) {
+            const TXMLNode child = Day.Child(j);
+            if (IsElementNamed(child, QStringLiteral("show"))) {
+                AddScheduleShow(column, child, dayName);
+                PolishNewControls();
+            }
+        }
     }
 
     tab->SetText(shownName);

@@ -38,8 +38,8 @@ void TForm1::CheckForUpdate()
         lines.append(root.Child(i).Text());
 
     auto* notice = new TUpdateForm(this);
-    for (const QString& line : lines)
-        notice->UpdateMsg->AddLine(line);
+    // All lines at once: the notice's text is laid out once, however long the document.
+    notice->UpdateMsg->SetLines(lines);
 
     // Sized from the window's client area (360 by 591 gives 310 by 391) and
     // centred on the window as the desktop shows it.

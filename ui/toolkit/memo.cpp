@@ -3,9 +3,35 @@
 #include "core/accelerator_text.h"
 #include "ui/toolkit/mobile_style.h"
 
-#include <QPlainTextEdit>
+#include "ui/toolkit/drag_scroller.h"
+#include "ui/toolkit/scrolling.h"
 
-TMemo::TMemo(QWidget* Parent) : TControl(Parent), FEditor(new QPlainTextEdit(this))
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <algorithm>
+#include <cmath>
+
+// The editor, with its view's margins open to the memo.
+class TMemoEditor : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+    void SetFootMargin(int Margin)
+    {
+        if (Margin != FFootMargin) {
+            FFootMargin = Margin;
+            setViewportMargins(0, 0, 0, Margin);
+        }
+    }
+
+private:
+    int FFootMargin = 0;
+};
+
+TMemo::TMemo(QWidget* Parent) : TControl(Parent), FEditor(new TMemoEditor(this))
 {
     FEditor->setReadOnly(true);
     FEditor->setFrameShape(QFrame::NoFrame);
@@ -14,6 +40,15 @@ TMemo::TMemo(QWidget* Parent) : TControl(Parent), FEditor(new QPlainTextEdit(thi
     font.setPixelSize(int(CurrentStyle().FontSize));
     FEditor->setFont(font);
     FEditor->setGeometry(rect());
+    // The wheel and the keys reach the editor first.
+    FEditor->installEventFilter(this);
+    FEditor->viewport()->installEventFilter(this);
+    TDragScroller::Install();
+}
+
+QPlainTextEdit* TMemo::Editor() const
+{
+    return FEditor;
 }
 
 void TMemo::SetLines(const QStringList& Lines)
@@ -25,7 +60,12 @@ void TMemo::SetLines(const QStringList& Lines)
 void TMemo::AddLine(const QString& Line)
 {
     FLines.append(Line);
-    ShowLines();
+    QTextCursor cursor(FEditor->document());
+    cursor.movePosition(QTextCursor::End);
+    // The first line fills the empty first paragraph; each later one opens its own.
+    if (FLines.size() > 1)
+        cursor.insertBlock();
+    cursor.insertText(DisplayedText(Line));
 }
 
 void TMemo::ShowLines()
@@ -71,4 +111,62 @@ void TMemo::SetFontColor(TAlphaColor Color)
 void TMemo::BoundsChanged()
 {
     FEditor->setGeometry(rect());
+    KeepClearOfCoveringBar();
+}
+
+void TMemo::SetCoveringBar(QWidget* Bar)
+{
+    FCoveringBar = Bar;
+    KeepClearOfCoveringBar();
+}
+
+void TMemo::KeepClearOfCoveringBar()
+{
+    FEditor->SetFootMargin(int(std::ceil(CoveredAtFoot(this, FCoveringBar))));
+}
+
+bool TMemo::event(QEvent* Event)
+{
+    // A page is shown at its place in the window: where the bar lies over it is known now.
+    if (Event->type() == QEvent::Show)
+        KeepClearOfCoveringBar();
+    return TControl::event(Event);
+}
+
+bool TMemo::eventFilter(QObject*, QEvent* Event)
+{
+    switch (Event->type()) {
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+        KeepClearOfCoveringBar();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool TMemo::ScrollContentBy(qreal DeltaY)
+{
+    KeepClearOfCoveringBar();
+    QScrollBar* bar = FEditor->verticalScrollBar();
+    const int before = bar->value();
+    if ((DeltaY > 0 && before >= bar->maximum()) || (DeltaY < 0 && before <= bar->minimum())) {
+        FUnscrolledLines = 0;
+        return false;
+    }
+    // The editor scrolls by whole lines; what is left of a line waits for the next move.
+    const qreal lineHeight = std::max(1, FEditor->fontMetrics().lineSpacing());
+    const qreal span = qreal(bar->maximum() - bar->minimum()) + 1;
+    FUnscrolledLines = std::clamp(FUnscrolledLines + DeltaY / lineHeight, -span, span);
+    const int lines = int(FUnscrolledLines);
+    FUnscrolledLines -= lines;
+    bar->setValue(before + lines);
+    return true;
+}
+
+qreal TMemo::ScrollPageHeight() const
+{
+    return FEditor->viewport()->height();
 }

@@ -2,9 +2,11 @@
 
 #include "ui/toolkit/control.h"
 
+#include <QPointer>
 #include <QStringList>
 
 class QPlainTextEdit;
+class TMemoEditor;
 
 // Lines of text in a scrollable box, read only unless told otherwise. The lines
 // are kept exactly as set; what shows follows the ampersand rule of all texts.
@@ -14,7 +16,10 @@ public:
     explicit TMemo(QWidget* Parent = nullptr);
 
     const QStringList& Lines() const { return FLines; }
+    // All the lines at once: the text is laid out once. Prefer it to AddLine
+    // for more than a few lines.
     void SetLines(const QStringList& Lines);
+    // One line more at the end, without laying out the lines before it again.
     void AddLine(const QString& Line);
     void Clear() { SetLines({}); }
 
@@ -24,14 +29,29 @@ public:
     void SetFontSize(qreal Size);
     void SetFontColor(TAlphaColor Color);
 
-    QPlainTextEdit* Editor() const { return FEditor; }
+    QPlainTextEdit* Editor() const;
+
+    // A bar of the window over the memo's foot (the menu-button bar): the text
+    // then scrolls on until its last line stands clear above the bar.
+    void SetCoveringBar(QWidget* Bar);
+
+    bool Scrolls() const override { return true; }
+    bool ScrollContentBy(qreal DeltaY) override;
+    qreal ScrollPageHeight() const override;
 
 protected:
     void BoundsChanged() override;
+    bool event(QEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void ShowLines();
+    // Keeps the text's view above the covering bar; the bar moves with the window's size.
+    void KeepClearOfCoveringBar();
 
     QStringList FLines;
-    QPlainTextEdit* FEditor;
+    TMemoEditor* FEditor;
+    QPointer<QWidget> FCoveringBar;
+    // Scrolling by pixels on an editor that scrolls by lines: the part of a line not yet moved.
+    qreal FUnscrolledLines = 0;
 };
