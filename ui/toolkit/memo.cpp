@@ -31,23 +31,44 @@ private:
     int FFootMargin = 0;
 };
 
-TMemo::TMemo(QWidget* Parent) : TControl(Parent), FEditor(new TMemoEditor(this))
+TMemo::TMemo(QWidget* Parent) : TControl(Parent)
 {
-    FEditor->setReadOnly(true);
-    FEditor->setFrameShape(QFrame::NoFrame);
-    FEditor->setLineWrapMode(QPlainTextEdit::NoWrap);
-    QFont font(CurrentStyle().FontFamily);
-    font.setPixelSize(int(CurrentStyle().FontSize));
-    FEditor->setFont(font);
-    FEditor->setGeometry(rect());
-    // The wheel and the keys reach the editor first.
-    FEditor->installEventFilter(this);
-    FEditor->viewport()->installEventFilter(this);
+    FFontPixelSize = int(CurrentStyle().FontSize);
     TDragScroller::Install();
 }
 
 QPlainTextEdit* TMemo::Editor() const
 {
+    return EnsureEditor();
+}
+
+TMemoEditor* TMemo::EnsureEditor() const
+{
+    if (FEditor)
+        return FEditor;
+    auto* self = const_cast<TMemo*>(this);
+    FEditor = new TMemoEditor(self);
+    FEditor->setFrameShape(QFrame::NoFrame);
+    FEditor->setReadOnly(FReadOnly);
+    FEditor->setLineWrapMode(FWordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    const auto policy = FShowScrollBars ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    FEditor->setVerticalScrollBarPolicy(policy);
+    FEditor->setHorizontalScrollBarPolicy(policy);
+    QFont font(CurrentStyle().FontFamily);
+    font.setPixelSize(FFontPixelSize);
+    FEditor->setFont(font);
+    if (FFontColor) {
+        QPalette palette = FEditor->palette();
+        palette.setColor(QPalette::Text, ToQColor(*FFontColor));
+        FEditor->setPalette(palette);
+    }
+    FEditor->setGeometry(rect());
+    // The wheel and the keys reach the editor first.
+    FEditor->installEventFilter(self);
+    FEditor->viewport()->installEventFilter(self);
+    self->ShowLines();
+    self->KeepClearOfCoveringBar();
+    FEditor->show();
     return FEditor;
 }
 
@@ -60,6 +81,8 @@ void TMemo::SetLines(const QStringList& Lines)
 void TMemo::AddLine(const QString& Line)
 {
     FLines.append(Line);
+    if (!FEditor)
+        return;
     QTextCursor cursor(FEditor->document());
     cursor.movePosition(QTextCursor::End);
     // The first line fills the empty first paragraph; each later one opens its own.
@@ -70,6 +93,8 @@ void TMemo::AddLine(const QString& Line)
 
 void TMemo::ShowLines()
 {
+    if (!FEditor)
+        return;
     QStringList shown;
     shown.reserve(FLines.size());
     for (const QString& line : FLines)
@@ -79,16 +104,23 @@ void TMemo::ShowLines()
 
 void TMemo::SetWordWrap(bool WordWrap)
 {
-    FEditor->setLineWrapMode(WordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    FWordWrap = WordWrap;
+    if (FEditor)
+        FEditor->setLineWrapMode(WordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
 }
 
 void TMemo::SetReadOnly(bool ReadOnly)
 {
-    FEditor->setReadOnly(ReadOnly);
+    FReadOnly = ReadOnly;
+    if (FEditor)
+        FEditor->setReadOnly(ReadOnly);
 }
 
 void TMemo::SetShowScrollBars(bool Show)
 {
+    FShowScrollBars = Show;
+    if (!FEditor)
+        return;
     const auto policy = Show ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
     FEditor->setVerticalScrollBarPolicy(policy);
     FEditor->setHorizontalScrollBarPolicy(policy);
@@ -96,13 +128,19 @@ void TMemo::SetShowScrollBars(bool Show)
 
 void TMemo::SetFontSize(qreal Size)
 {
+    FFontPixelSize = std::max(1, int(std::lround(Size)));
+    if (!FEditor)
+        return;
     QFont font = FEditor->font();
-    font.setPixelSize(std::max(1, int(std::lround(Size))));
+    font.setPixelSize(FFontPixelSize);
     FEditor->setFont(font);
 }
 
 void TMemo::SetFontColor(TAlphaColor Color)
 {
+    FFontColor = Color;
+    if (!FEditor)
+        return;
     QPalette palette = FEditor->palette();
     palette.setColor(QPalette::Text, ToQColor(Color));
     FEditor->setPalette(palette);
@@ -110,6 +148,8 @@ void TMemo::SetFontColor(TAlphaColor Color)
 
 void TMemo::BoundsChanged()
 {
+    if (!FEditor)
+        return;
     FEditor->setGeometry(rect());
     KeepClearOfCoveringBar();
 }
@@ -122,14 +162,19 @@ void TMemo::SetCoveringBar(QWidget* Bar)
 
 void TMemo::KeepClearOfCoveringBar()
 {
+    if (!FEditor)
+        return;
     FEditor->SetFootMargin(int(std::ceil(CoveredAtFoot(this, FCoveringBar))));
 }
 
 bool TMemo::event(QEvent* Event)
 {
-    // A page is shown at its place in the window: where the bar lies over it is known now.
-    if (Event->type() == QEvent::Show)
+    // A page is shown at its place in the window: the text is needed now, and
+    // where the bar lies over it is known.
+    if (Event->type() == QEvent::Show) {
+        EnsureEditor();
         KeepClearOfCoveringBar();
+    }
     return TControl::event(Event);
 }
 
@@ -149,6 +194,7 @@ bool TMemo::eventFilter(QObject*, QEvent* Event)
 
 bool TMemo::ScrollContentBy(qreal DeltaY)
 {
+    EnsureEditor();
     KeepClearOfCoveringBar();
     QScrollBar* bar = FEditor->verticalScrollBar();
     const int before = bar->value();
@@ -168,5 +214,5 @@ bool TMemo::ScrollContentBy(qreal DeltaY)
 
 qreal TMemo::ScrollPageHeight() const
 {
-    return FEditor->viewport()->height();
+    return FEditor ? FEditor->viewport()->height() : Height();
 }

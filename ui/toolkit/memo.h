@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <optional>
+
 class QPlainTextEdit;
 class TMemoEditor;
 
@@ -29,6 +31,9 @@ public:
     void SetFontSize(qreal Size);
     void SetFontColor(TAlphaColor Color);
 
+    // The editor that shows the lines. It is made when the memo is first shown
+    // (or asked for): a page of the menu that is never opened costs no editor,
+    // and a menu of thousands of pages is built in linear time.
     QPlainTextEdit* Editor() const;
 
     // A bar of the window over the memo's foot (the menu-button bar): the text
@@ -45,13 +50,21 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    TMemoEditor* EnsureEditor() const;
     void ShowLines();
     // Keeps the text's view above the covering bar; the bar moves with the window's size.
     void KeepClearOfCoveringBar();
 
     QStringList FLines;
-    TMemoEditor* FEditor;
+    // Made on first need, also from const readers: see Editor().
+    mutable TMemoEditor* FEditor = nullptr;
     QPointer<QWidget> FCoveringBar;
+    // The editor's settings, kept until it is made.
+    bool FWordWrap = false;
+    bool FReadOnly = true;
+    bool FShowScrollBars = true;
+    int FFontPixelSize = 0;
+    std::optional<TAlphaColor> FFontColor;
     // Scrolling by pixels on an editor that scrolls by lines: the part of a line not yet moved.
     qreal FUnscrolledLines = 0;
 };

@@ -6,4 +6,6 @@
 void PolishNewControls()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
+    // Hiding a new page asks its parent to repaint later, once a page.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
 }
