@@ -2,12 +2,33 @@
 // then its entries handed in document order to the code that builds each kind.
 #include "ui/main/Unit1.h"
 
+#include "core/log_categories.h"
 #include "core/station_url.h"
 #include "core/text_rules.h"
 #include "platform/settings/station_setting.h"
 #include "ui/toolkit/polish_new_controls.h"
 
 #include <QDateTime>
+
+namespace {
+
+// The log gets the whole message, but not a password written into the
+// station's address (http://user:password@host/).
+QString ForTheLog(QString Message, const QString& StationURL)
+{
+    const qsizetype hostStart = StationURL.indexOf(QLatin1String("://"));
+    if (hostStart < 0)
+        return Message;
+    const QString authority = StationURL.mid(hostStart + 3).section(u'/', 0, 0);
+    const qsizetype at = authority.lastIndexOf(u'@');
+    const qsizetype colon = authority.indexOf(u':');
+    if (at < 0 || colon < 0 || colon > at)
+        return Message;
+    const QString userInfo = authority.left(at);
+    return Message.replace(userInfo, userInfo.left(colon) + QStringLiteral(":***"));
+}
+
+}  // namespace
 
 void TForm1::LoadStationConfig()
 {
@@ -17,6 +38,7 @@ void TForm1::LoadStationConfig()
     if (!IsStationBaseURL(StationBaseURL)) {
         // A setting that cannot be right: nothing is fetched.
         PlayerStatus->SetText(StationBaseURLError(QLatin1String(StationURLVariable), StationBaseURL));
+        qCWarning(LogConfig).noquote() << ForTheLog(PlayerStatus->Text(), StationBaseURL);
         XMLData.SetActive(false);
     } else {
         try {
@@ -26,7 +48,10 @@ void TForm1::LoadStationConfig()
             XMLData.SetXML(response.ContentAsString);
             XMLData.SetActive(true);
         } catch (const std::exception& error) {
+            // The status line shows what fits of it; the log keeps it whole.
             PlayerStatus->SetText(MessageOf(error));
+            qCWarning(LogConfig).noquote() << "The station configuration could not be read:"
+                                           << ForTheLog(PlayerStatus->Text(), StationBaseURL);
             XMLData.SetActive(false);
         }
     }

@@ -20,6 +20,17 @@ void TTextControl::SetText(const QString& Text)
     emit TextChanged(FText);
 }
 
+QString TTextControl::ShownText() const
+{
+    return FShowAccelChar ? DisplayedText(FText) : FText;
+}
+
+void TTextControl::SetShowAccelChar(bool Show)
+{
+    FShowAccelChar = Show;
+    SettingsChanged();
+}
+
 void TTextControl::SetStyledSettings(TStyledSettings Styled)
 {
     FStyled = Styled;
@@ -80,7 +91,7 @@ int TTextControl::AlignmentFlags() const
 qreal TTextControl::TextHeight() const
 {
     const QFontMetricsF metrics(EffectiveFont());
-    const QString shown = DisplayedText(FText);
+    const QString shown = ShownText();
     if (!FSettings.WordWrap || Width() <= 0)
         return metrics.height() * std::max<qsizetype>(1, shown.count(u'\n') + 1);
     return metrics.boundingRect(QRectF(0, 0, Width(), 1e6), AlignmentFlags(), shown).height();
@@ -104,7 +115,7 @@ void TTextControl::BoundsChanged()
 
 void TTextControl::paintEvent(QPaintEvent*)
 {
-    const QString shown = DisplayedText(FText);
+    const QString shown = ShownText();
     if (shown.isEmpty())
         return;
     QPainter painter(this);
