@@ -217,6 +217,10 @@ public:
     void MediaControlsPlayPause();
     void MediaControlsRaise();
 
+protected:
+    // The box of the page shown, for the scroll keys (page_scrolling.cpp).
+    TControl* KeyScrollTarget() override;
+
 private:
     void CreateDesign();
     void CreateHeader(TScrollBox* Parent);

@@ -10,6 +10,9 @@
 #include "core/text_rules.h"
 #include "ui/toolkit/memo.h"
 
+#include <QScopeGuard>
+#include <QStringList>
+
 #include <algorithm>
 
 namespace {
@@ -92,13 +95,21 @@ void TForm1::AddInfoEntry(const TXMLNode& Entry)
     body->SetHitTest(true);
     body->SetMargins({10, 0, 10, 0});
     body->SetFontSize(16);
+    // The last paragraph can be scrolled clear of the menu-button bar.
+    body->SetCoveringBar(Layout6);
+
+    // The paragraphs go into the body all at once, laid out once, when the
+    // entry has been read: also when a Size or Colour ends the walk half-way,
+    // so the paragraphs read before it stay on the page.
+    QStringList paragraphs;
+    auto putParagraphsIntoBody = qScopeGuard([&] { body->SetLines(paragraphs); });
 
     // A later Size or Colour replaces an earlier one, and applies to every paragraph.
     for (const TXMLNode& child : Entry.Elements()) {
         const QString name = child.NodeName();
         if (SameEntryName(name, QStringLiteral("Text"))) {
             // The parser resolved the document's own references; the text may carry HTML ones besides.
-            body->AddLine(DoubleAmpersands(THTMLEncoding::Decode(child.Text())));
+            paragraphs.append(DoubleAmpersands(THTMLEncoding::Decode(child.Text())));
         } else if (SameEntryName(name, QStringLiteral("Size"))) {
             const QString text = child.Text();
             const std::optional<qint32> size = DecimalWholeNumber(text);
@@ -116,6 +127,8 @@ void TForm1::AddInfoEntry(const TXMLNode& Entry)
             body->SetFontColor(*colour);
         }
     }
+    putParagraphsIntoBody.dismiss();
+    body->SetLines(paragraphs);
     body->SetShowScrollBars(true);
 
     const QString icon = ChildText(Entry, "icon");

@@ -67,6 +67,12 @@ void TForm1::CreateDesign()
     MenuButton->SetBoundsRect(QRectF(0, 0, 48, 48));
     MenuButton->SetStyleLookup(QStringLiteral("priortoolbutton"));
     MenuButton->SetText(QStringLiteral("MenuButton"));
+
+    // The bar lies over the foot of every page: their boxes scroll on until
+    // their last row stands clear above it (the schedule's day columns and the
+    // information pages, made later, likewise).
+    MenuScrollBox->SetCoveringBar(Layout6);
+    ScrollBox2->SetCoveringBar(Layout6);
 }
 
 void TForm1::CreateNonVisualComponents()

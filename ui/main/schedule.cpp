@@ -9,6 +9,7 @@
 #include "core/log_categories.h"
 #include "core/schedule_rules.h"
 #include "core/text_rules.h"
+#include "ui/toolkit/polish_new_controls.h"
 #include "ui/toolkit/tab_transition.h"
 
 namespace {
@@ -86,10 +87,18 @@ void TForm1::AddScheduleDay(const TXMLNode& Day)
     };
     column->SetHitTest(true);
     column->SetAlign(TAlignLayout::Client);
+    // The last show can be scrolled clear of the menu-button bar.
+    column->SetCoveringBar(Layout6);
 
-    for (const TXMLNode& child : Day.Elements()) {
-        if (SameEntryName(child.NodeName(), QStringLiteral("show")))
-            AddScheduleShow(column, child, dayName);
+    {
+        // The shows are stacked once, when the day is complete, not after each one.
+        const TUpdateScope stackOnce{column->Content()};
+        for (const TXMLNode& child : Day.Elements()) {
+            if (SameEntryName(child.NodeName(), QStringLiteral("show"))) {
+                AddScheduleShow(column, child, dayName);
+                PolishNewControls();
+            }
+        }
     }
 
     tab->SetText(shownName);

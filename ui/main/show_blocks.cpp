@@ -11,11 +11,20 @@ namespace {
 constexpr TAlphaColor SeparatorColor = 0xFF00FF00;
 constexpr qreal TextGapRight = 5;
 
-// Edge-aligned controls stack in the order they stand, so a new one starts
-// below everything already in the column and takes its place at the foot.
+// Edge-aligned controls stack in the order they stand (ties in the order they
+// were made), so a new one starts below everything already in the column and
+// takes its place at the foot, also while the column waits to be laid out.
 void PutAtFootOf(TScrollBox* Column, TControl* Control)
 {
     Control->SetPositionY(Column->Content()->Height() + 1);
+}
+
+// The width the column's stacking will give a block drawn at Scale: given at
+// once, its texts are laid out at their width the first time.
+qreal BlockWidthIn(const TScrollBox* Column, qreal Scale)
+{
+    const TControl* content = Column->Content();
+    return (content->Width() - content->Padding().Left - content->Padding().Right) / Scale;
 }
 
 // A text line of the block: from Left to 5 short of the block's right edge,
@@ -46,6 +55,7 @@ void TForm1::AddScheduleShow(TScrollBox* Column, const TXMLNode& Show, const QSt
     const QSizeF windowSize = CurrentWindowSize();
     const float scale = ShowBlockScale(float(windowSize.width()), float(windowSize.height()));
     block->SetScale(QPointF(scale, scale));
+    block->SetWidth(BlockWidthIn(Column, scale));
     block->SetHitTest(false);
     PutAtFootOf(Column, block);
     block->SetAlign(TAlignLayout::Top);

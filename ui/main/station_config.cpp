@@ -6,6 +6,7 @@
 #include "core/station_url.h"
 #include "core/text_rules.h"
 #include "platform/settings/station_setting.h"
+#include "ui/toolkit/polish_new_controls.h"
 
 #include <QDateTime>
 
@@ -80,8 +81,14 @@ void TForm1::LoadStationConfig()
     [[maybe_unused]] const bool homeButton = IsFlagOn(config.ChildNode(QStringLiteral("homebutton")).Text());
     Layout6->SetVisible(true);
 
-    for (const TXMLNode& entry : root.Elements())
+    // The menu's grid and the page area are laid out once, when the walk ends
+    // (or fails): laying them out after every tile and page took time in the
+    // square of the entries. FormResize and the tests read their sizes after that.
+    const TUpdateScope layoutOnce{Layout3, MenuPage};
+    for (const TXMLNode& entry : root.Elements()) {
         ApplyStationEntry(entry);
+        PolishNewControls();
+    }
 }
 
 void TForm1::ApplyStationEntry(const TXMLNode& Entry)

@@ -43,8 +43,8 @@ void TForm1::CheckForUpdate()
     qCInfo(LogConfig).noquote() << "The update document announces build" << update.Version;
 
     auto* notice = new TUpdateForm(this);
-    for (const QString& line : update.Lines)
-        notice->UpdateMsg->AddLine(line);
+    // All lines at once: the notice's text is laid out once, however long the document.
+    notice->UpdateMsg->SetLines(update.Lines);
 
     // Sized from the window's client area (360 by 591 gives 310 by 391) and
     // centred on the window as the desktop shows it; but never larger than the

@@ -2,14 +2,18 @@
 
 #include "ui/toolkit/align_engine.h"
 #include "ui/toolkit/error_report.h"
+#include "ui/toolkit/drag_scroller.h"
 #include "ui/toolkit/gesture_recogniser.h"
+#include "ui/toolkit/scrolling.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -225,8 +229,37 @@ void TControl::ApplyAnchors(const QSizeF& ParentSize)
     TAlignEngine::Place(this, bounds);
 }
 
+void TControl::EndUpdate()
+{
+    if (FUpdateCount == 0 || --FUpdateCount > 0)
+        return;
+    if (std::exchange(FRealignPending, false))
+        Realign();
+}
+
+TUpdateScope::TUpdateScope(std::initializer_list<TControl*> Controls)
+{
+    for (TControl* control : Controls) {
+        control->BeginUpdate();
+        FControls.append(control);
+    }
+}
+
+TUpdateScope::~TUpdateScope()
+{
+    // The last one first, so an inner container is laid out before the one around it.
+    for (auto control = FControls.crbegin(); control != FControls.crend(); ++control) {
+        if (*control)
+            (*control)->EndUpdate();
+    }
+}
+
 void TControl::Realign()
 {
+    if (FUpdateCount > 0) {
+        FRealignPending = true;
+        return;
+    }
     if (FRealigning)
         return;
     FRealigning = true;
@@ -357,6 +390,19 @@ void TControl::mouseDoubleClickEvent(QMouseEvent* Event)
     mousePressEvent(Event);
 }
 
+void TControl::wheelEvent(QWheelEvent* Event)
+{
+    // Qt gives the wheel to the widget under the pointer, which may be a layer
+    // that lets the pointer through (the menu's scroll box over the pages):
+    // like a press, the wheel goes on to what lies below, to the first box
+    // there that can still move that way. The search covers every box under
+    // the pointer, so the event stops here.
+    const qreal distance = WheelScrollDistance(*Event);
+    if (distance != 0)
+        ScrollFirstThatMoves(ScrollersAt(RootControl(), Event->globalPosition()), distance);
+    Event->accept();
+}
+
 void TControl::PointerPressed(QMouseEvent* Event)
 {
     FPressed = Event->button() == Qt::LeftButton;
@@ -379,7 +425,7 @@ void TControl::PointerReleased(QMouseEvent* Event)
     const QPointF moved = Event->position() - FPressPosition;
     // A stroke that was a swipe is not a click as well.
     if (!rect().contains(Event->position().toPoint()) || moved.manhattanLength() > ClickSlop ||
-        TGestureRecogniser::PressEndedInGesture())
+        TGestureRecogniser::PressEndedInGesture() || TDragScroller::StrokeIsScroll())
         return;
     // Touches reach the controls as mouse events from the touch screen.
     const QPointingDevice* device = Event->pointingDevice();

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 
 class TGestureManager;
 struct TGestureEventInfo;
@@ -85,6 +86,14 @@ public:
 
     // Lays the children out again; called by everything that changes the layout.
     void Realign();
+    // While a container is being filled, laying its children out after every
+    // added child costs time in the square of their number: between BeginUpdate
+    // and the matching EndUpdate its realigns wait, and the last EndUpdate lays
+    // the children out once. Calls nest; prefer TUpdateScope, which ends even
+    // when the filling fails half-way.
+    void BeginUpdate() { ++FUpdateCount; }
+    void EndUpdate();
+    bool IsUpdating() const { return FUpdateCount > 0; }
 
     // Events, each run through the error guard of the binding.
     std::function<void(QObject* Sender)> OnClick;
@@ -102,6 +111,18 @@ public:
     // The topmost control under a point of the screen that takes hits, searched
     // from this control down, the way the window's design hit-tests.
     TControl* ObjectAtPoint(const QPointF& GlobalPoint);
+
+    // Content that scrolls up and down (a scroll box, a memo). ScrollContentBy
+    // moves it DeltaY pixels towards its end (negative: towards its start) as
+    // far as it goes and tells whether it moved; ScrollPageHeight is the part
+    // of the view a page key moves over.
+    virtual bool Scrolls() const { return false; }
+    virtual bool ScrollContentBy(qreal DeltaY)
+    {
+        Q_UNUSED(DeltaY);
+        return false;
+    }
+    virtual qreal ScrollPageHeight() const { return Height(); }
 
 signals:
     void VisibleChanged(bool Visible);
@@ -121,6 +142,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
+    void wheelEvent(QWheelEvent* Event) override;
 
     // Pointer handling of a control that takes the hit; gesture recognition hooks in here.
     virtual void PointerPressed(QMouseEvent* Event);
@@ -153,11 +175,26 @@ private:
     TGestureManager* FGestureManager = nullptr;
     unsigned FStandardGestures = 0;
     bool FRealigning = false;
+    int FUpdateCount = 0;
+    bool FRealignPending = false;
     bool FSettingGeometry = false;
     bool FPlacedByParent = false;
     bool FPressed = false;
     QPointF FPressPosition;
     QPointer<TControl> FForwardTarget;
+};
+
+// Holds the realigns of the given containers while it lives (see
+// TControl::BeginUpdate); a container freed meanwhile is left alone.
+class TUpdateScope {
+public:
+    explicit TUpdateScope(std::initializer_list<TControl*> Controls);
+    ~TUpdateScope();
+    TUpdateScope(const TUpdateScope&) = delete;
+    TUpdateScope& operator=(const TUpdateScope&) = delete;
+
+private:
+    QList<QPointer<TControl>> FControls;
 };
 
 // A plain container.

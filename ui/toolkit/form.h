@@ -35,7 +35,12 @@ public:
     std::function<void(QObject* Sender, quint16& Key, QChar& KeyChar, TShiftState Shift)> OnKeyUp;
 
 protected:
+    // The box that Page Up, Page Down, Up, Down, Home and End scroll (the page
+    // shown), or none; the keys go to it when no text control has the focus.
+    virtual TControl* KeyScrollTarget() { return nullptr; }
+
     void closeEvent(QCloseEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
     void keyReleaseEvent(QKeyEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
 

@@ -2,6 +2,7 @@
 
 #include "core/swipe_rule.h"
 #include "ui/toolkit/control.h"
+#include "ui/toolkit/drag_scroller.h"
 #include "ui/toolkit/error_report.h"
 #include "ui/toolkit/gestures.h"
 
@@ -154,7 +155,8 @@ void TGestureRecogniser::Released(QWidget* Receiver, const QMouseEvent& Event)
     FTracking = false;
     const QPointer<TControl> control = FGestureControl;
     FGestureControl = nullptr;
-    if (!control)
+    // A stroke taken as a scroll when it set off is no swipe, whatever its end.
+    if (!control || TDragScroller::StrokeIsScroll())
         return;
 
     const qint64 elapsed = qint64(Event.timestamp()) - qint64(FStartTime);

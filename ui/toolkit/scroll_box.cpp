@@ -1,9 +1,10 @@
 #include "ui/toolkit/scroll_box.h"
 
 #include "ui/toolkit/align_engine.h"
+#include "ui/toolkit/drag_scroller.h"
+#include "ui/toolkit/scrolling.h"
 
 #include <QPainter>
-#include <QWheelEvent>
 
 TScrollContent::TScrollContent(TScrollBox* Box) : TControl(Box), FBox(Box)
 {
@@ -38,25 +39,36 @@ qreal TScrollContent::NeededHeight() const
     return std::max(stacked, lowest);
 }
 
-void TScrollContent::AlignChildren(const QRectF& Area)
+bool TScrollContent::FitLength()
 {
-    // The content is as long as the view, or longer when its children need it.
     const qreal length = std::max(FBox->Height(), NeededHeight());
-    if (length == Height()) {
-        TControl::AlignChildren(Area);
-        return;
-    }
-    const qreal limit = std::max<qreal>(0, length - FBox->Height());
-    TAlignEngine::Place(this, QRectF(0, -std::min(FBox->ViewportPositionY(), limit), FBox->Width(), length));
+    if (length == Height())
+        return false;
+    TAlignEngine::Place(this, QRectF(0, -std::min(FBox->ViewportPositionY(), FBox->ScrollLimit()), FBox->Width(),
+                                     length));
     FBox->SetViewportPositionY(FBox->ViewportPositionY());
-    TControl::AlignChildren(QRectF(Padding().Left, Padding().Top, Width() - Padding().Left - Padding().Right,
-                                   Height() - Padding().Top - Padding().Bottom));
+    return true;
+}
+
+void TScrollContent::AlignChildren(const QRectF&)
+{
+    const auto area = [this] {
+        return QRectF(Padding().Left, Padding().Top, Width() - Padding().Left - Padding().Right,
+                      Height() - Padding().Top - Padding().Bottom);
+    };
+    FitLength();
+    TControl::AlignChildren(area());
+    // A child whose height follows its width (a wrapped description) may have
+    // changed it while it was placed: once more, for what stands below it.
+    if (FitLength())
+        TControl::AlignChildren(area());
 }
 
 TScrollBox::TScrollBox(QWidget* Parent) : TControl(Parent)
 {
     FContent = new TScrollContent(this);
     FContent->setObjectName(QStringLiteral("content"));
+    TDragScroller::Install();
 }
 
 QWidget* TScrollBox::ChildContainer()
@@ -76,28 +88,38 @@ void TScrollBox::AlignChildren(const QRectF&)
     if (!FContent)
         return;
     const qreal length = std::max(Height(), FContent->NeededHeight());
-    FScrollY = std::clamp<qreal>(FScrollY, 0, length - Height());
+    FScrollY = std::clamp<qreal>(FScrollY, 0, ScrollLimit());
     TAlignEngine::Place(FContent, QRectF(0, -FScrollY, Width(), length));
     FContent->Realign();
 }
 
+qreal TScrollBox::ScrollLimit() const
+{
+    if (!FContent)
+        return 0;
+    return std::max<qreal>(0, FContent->NeededHeight() + CoveredAtFoot(this, FCoveringBar) - Height());
+}
+
+qreal TScrollBox::ScrollPageHeight() const
+{
+    return std::max<qreal>(0, Height() - CoveredAtFoot(this, FCoveringBar));
+}
+
+bool TScrollBox::ScrollContentBy(qreal DeltaY)
+{
+    const qreal before = FScrollY;
+    SetViewportPositionY(FScrollY + DeltaY);
+    return FScrollY != before;
+}
+
 void TScrollBox::SetViewportPositionY(qreal Y)
 {
-    const qreal limit = std::max<qreal>(0, FContent->Height() - Height());
-    const qreal clamped = std::clamp<qreal>(Y, 0, limit);
+    const qreal clamped = std::clamp<qreal>(Y, 0, ScrollLimit());
     if (clamped == FScrollY && FContent->Position().y() == -clamped)
         return;
     FScrollY = clamped;
     TAlignEngine::Place(FContent, QRectF(0, -FScrollY, Width(), FContent->Height()));
     update();
-}
-
-void TScrollBox::wheelEvent(QWheelEvent* Event)
-{
-    const qreal before = FScrollY;
-    SetViewportPositionY(FScrollY - Event->angleDelta().y() / 120.0 * 48.0);
-    // An end already reached leaves the wheel to the box around this one.
-    Event->setAccepted(FScrollY != before);
 }
 
 void TScrollBox::paintEvent(QPaintEvent*)

@@ -19,11 +19,16 @@ protected:
     void AlignChildren(const QRectF& Area) override;
 
 private:
+    // Makes the content as long as the view, or longer when its children need
+    // it; whether the length changed.
+    bool FitLength();
+
     TScrollBox* FBox;
 };
 
-// A view onto content longer than itself, scrolled by the wheel (and by drags
-// on a touch screen). Children given the box as parent go into its content.
+// A view onto content longer than itself, scrolled by the wheel, by dragging
+// (TDragScroller) and by the page keys. Children given the box as parent go
+// into its content.
 class TScrollBox : public TControl {
     Q_OBJECT
 public:
@@ -39,13 +44,25 @@ public:
     void SetViewportPositionY(qreal Y);
     qreal ContentHeight() const { return FContent->Height(); }
 
+    // A bar of the window that lies over the foot of this box (the menu-button
+    // bar over the pages): the content can then scroll on until its end stands
+    // clear above the bar, whatever the window's size.
+    void SetCoveringBar(QWidget* Bar) { FCoveringBar = Bar; }
+    // How far the content can scroll: to where its end, or with a covering bar
+    // its end plus the part the bar covers, meets the foot of the view.
+    qreal ScrollLimit() const;
+
+    bool Scrolls() const override { return true; }
+    bool ScrollContentBy(qreal DeltaY) override;
+    qreal ScrollPageHeight() const override;
+
 protected:
     void AlignChildren(const QRectF& Area) override;
-    void wheelEvent(QWheelEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
 
 private:
     TScrollContent* FContent = nullptr;
+    QPointer<QWidget> FCoveringBar;
     bool FShowScrollBars = true;
     qreal FScrollY = 0;
 };
