@@ -1,17 +1,43 @@
 #include "ui/main/application_start.h"
 
+#include "core/app_error.h"
 #include "platform/http/net_http_client.h"
 #include "ui/main/Unit1.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QMessageBox>
 
 #include <clocale>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// A failure before the window exists: the listener must learn why the player
+// did not open. The message goes to standard error always, and to a message
+// window where there is a screen to show one on.
+void ReportStartFailure(const QString& Message)
+{
+    const QByteArray text = QStringLiteral("Tolvane Radio Player could not start: %1\n").arg(Message).toLocal8Bit();
+    std::fputs(text.constData(), stderr);
+    std::fflush(stderr);
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+        QMessageBox::critical(nullptr, QStringLiteral("Tolvane Radio Player"), Message);
+}
+
+}   // namespace
 
 int RunPlayer(int argc, char** argv)
 {
-    // libcurl's global state must be set up before any thread exists.
-    InitHTTPGlobal();
+    try {
+        // libcurl's global state must be set up before any thread exists.
+        InitHTTPGlobal();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "Tolvane Radio Player could not start: %s\n", error.what());
+        return 1;
+    }
 
     QApplication application(argc, argv);
     // libmpv parses numbers with the C locale; Qt has just set the user's.
@@ -20,8 +46,15 @@ int RunPlayer(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Tolvane Radio Player"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/logo-square.png")));
 
-    TForm1 form;
-    Form1 = &form;
-    form.show();
+    // The window creates the media back end and the HTTP layer; either may refuse.
+    std::unique_ptr<TForm1> form;
+    try {
+        form = std::make_unique<TForm1>();
+    } catch (const std::exception& error) {
+        ReportStartFailure(MessageOf(error));
+        return 1;
+    }
+    Form1 = form.get();
+    form->show();
     return application.exec();
 }
