@@ -51,6 +51,9 @@ int RunChild(int argc, char** argv, const QString& StationURL)
     form.StartupTimer->SetEnabled(false);
     form.show();
     form.LoadStationConfig();
+    // The configuration arrives off the UI thread and is applied when it does.
+    while (form.DocumentFetches.Running() > 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     // The parent reads the time at this line.
     std::printf("config-loaded stream=%d peak-kb=%ld\n", form.StreamURL.isEmpty() ? 0 : 1, PeakResidentKB());
     std::fflush(stdout);

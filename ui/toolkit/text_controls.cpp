@@ -7,6 +7,27 @@
 #include <QPainter>
 #include <QTextLayout>
 
+namespace {
+
+// More than any control of the window can show at once. A longer text (a
+// station's 20 MB now-playing line) is cut to this before it reaches text
+// layout, which would otherwise take seconds and a gigabyte over it; Text
+// itself keeps every character.
+constexpr qsizetype MaxLaidOutCharacters = 16384;
+
+QString LaidOutPart(const QString& Text)
+{
+    if (Text.size() <= MaxLaidOutCharacters)
+        return Text;
+    qsizetype end = MaxLaidOutCharacters;
+    // Never half a surrogate pair.
+    if (Text.at(end - 1).isHighSurrogate())
+        --end;
+    return Text.left(end);
+}
+
+}   // namespace
+
 TTextControl::TTextControl(QWidget* Parent, TStyledSettings Styled) : TControl(Parent), FStyled(Styled)
 {
 }
@@ -80,7 +101,7 @@ int TTextControl::AlignmentFlags() const
 qreal TTextControl::TextHeight() const
 {
     const QFontMetricsF metrics(EffectiveFont());
-    const QString shown = DisplayedText(FText);
+    const QString shown = DisplayedText(LaidOutPart(FText));
     if (!FSettings.WordWrap || Width() <= 0)
         return metrics.height() * std::max<qsizetype>(1, shown.count(u'\n') + 1);
     return metrics.boundingRect(QRectF(0, 0, Width(), 1e6), AlignmentFlags(), shown).height();
@@ -104,7 +125,7 @@ void TTextControl::BoundsChanged()
 
 void TTextControl::paintEvent(QPaintEvent*)
 {
-    const QString shown = DisplayedText(FText);
+    const QString shown = DisplayedText(LaidOutPart(FText));
     if (shown.isEmpty())
         return;
     QPainter painter(this);
