@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-svg-dev qt6-image-formats-plugins qt6-webengine-dev libgl-dev
   libmpv-dev libcurl4-openssl-dev ca-certificates libpugixml-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev
-  fonts-dejavu-core dbus
+  fonts-dejavu-core dbus xdg-utils
 )
 
 missing=()

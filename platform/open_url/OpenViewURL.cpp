@@ -1,13 +1,43 @@
 #include "platform/open_url/OpenViewURL.h"
 
 #include "core/address_rules.h"
+#include "core/log_categories.h"
 
-#include <QDesktopServices>
-#include <QUrl>
+#include <QProcess>
+
+namespace {
+
+// Not QDesktopServices: it takes a QUrl, which lower-cases the scheme and the
+// host, and the desktop then gets the address percent-encoded (blanks as %20,
+// non-ASCII as UTF-8 escapes). The opener gets the text itself, as one
+// argument and without a shell, so nothing in it is read as an option or a
+// command: it has passed the address rule, so it starts with its scheme.
+void HandToDesktopOpener(const QString& URL)
+{
+    if (!QProcess::startDetached(QStringLiteral("xdg-open"), {URL}))
+        qCWarning(LogUi) << "No program to open addresses with: xdg-open did not start";
+}
+
+TAddressReceiver& Receiver()
+{
+    static TAddressReceiver receiver;
+    return receiver;
+}
+
+}  // namespace
+
+void SetAddressReceiver(TAddressReceiver AReceiver)
+{
+    Receiver() = std::move(AReceiver);
+}
 
 bool OpenURL(const QString& URL)
 {
-    if (IsDesktopAddress(URL))
-        QDesktopServices::openUrl(QUrl(URL, QUrl::TolerantMode));
+    if (!IsDesktopAddress(URL))
+        return true;
+    if (Receiver())
+        Receiver()(URL);
+    else
+        HandToDesktopOpener(URL);
     return true;
 }

@@ -200,6 +200,15 @@ TEST_F(BackgroundTest, NowPlayingNotificationWhileMinimised)
     EXPECT_TRUE(Errors.Messages.isEmpty()) << Errors.Messages.join('\n').toStdString();
 }
 
+TEST_F(BackgroundTest, TheNotificationCarriesTheLineAsWritten)
+{
+    Form->InBackground = true;
+    Form->NowPlayingText = QStringLiteral("Tolvane News & Weather");
+    Form->MetaDataTimerTimer(nullptr);
+    ASSERT_TRUE(WaitForNotifications(1));
+    EXPECT_EQ(Service.Notifications[0].Body, QStringLiteral("Tolvane News & Weather"));
+}
+
 TEST_F(BackgroundTest, MinimisedWhileNotPlayingPresentsNothing)
 {
     EndLoading();

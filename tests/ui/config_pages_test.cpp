@@ -114,6 +114,7 @@ TEST_F(ConfigPagesTest, AnInfoEntryBuildsAPageWithItsHeadingAndParagraphs)
     EXPECT_EQ(heading->TextSettings().HorzAlign, TTextAlign::Center);
     EXPECT_FALSE(heading->TextSettings().WordWrap);
     EXPECT_FALSE(heading->HitTest());
+    EXPECT_EQ(heading->Height(), 50);  // the control's default, whatever the text needs
 
     TMemo* body = Body(page);
     ASSERT_TRUE(body);

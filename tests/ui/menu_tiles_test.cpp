@@ -124,7 +124,7 @@ TEST_F(MenuTest, EveryTileSizesEveryCellFromTheWindowOfTheMoment)
     QList<TRectangle*> tiles;
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.Width << " x " << row.Height);
-        // Not shown, the window has no frame: its outer size is its client size.
+        // The client size (a framed window: window_resize_test.cpp).
         Form->SetClientSize(row.Width, row.Height);
         Form->AddMenuTile(Form->ContactsPage, QStringLiteral("Contacts"), QString(), QString());
         tiles.append(Tile(tiles.size()));

@@ -116,6 +116,30 @@ TEST_F(LiveTest, NowPlayingPollWithoutPlayingOrWhileLoading)
     EXPECT_EQ(Form->MetaData->Text(), QStringLiteral("Song A"));
 }
 
+TEST_F(LiveTest, TheLineShowsItsAmpersandsAsWritten)
+{
+    // Not playing, so each tick shows the line that is set, through the same
+    // comparison with the label. Each row starts from what the one before left.
+    const struct {
+        const char* Name;
+        QString Line;
+        QString Shown;
+    } rows[] = {
+        {"one ampersand", "Tolvane News & Weather", "Tolvane News & Weather"},
+        {"the same line in capitals is no change", "TOLVANE NEWS & WEATHER", "Tolvane News & Weather"},
+        {"two ampersands are another line, shown as written", "Tolvane News && Weather",
+         "Tolvane News && Weather"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Form->NowPlayingText = row.Line;
+        Form->MetaDataTimerTimer(nullptr);
+        EXPECT_EQ(Form->MetaData->Text(), row.Shown);
+        EXPECT_EQ(Form->MetaData->ShownText(), row.Shown);
+        EXPECT_EQ(Form->NowPlayingText, row.Line);
+    }
+}
+
 TEST_F(LiveTest, PlayingStepPollsOnceLoadingIsOver)
 {
     ServeNowPlaying(NowPlayingDocument("Song A", ""));

@@ -3,6 +3,7 @@
 #include "tests/ui/form_fixture.h"
 
 #include <QElapsedTimer>
+#include <QTextDocument>
 
 namespace {
 
@@ -227,4 +228,66 @@ TEST_F(FormTest, SilentServerEndsTheFetchAfterTheResponseTimeout)
     EXPECT_EQ(Form->NoDataMsg->Text(), QStringLiteral("Sorry, No data available"));
     EXPECT_TRUE(Form->PlayerStatus->Text().contains(QStringLiteral("radioplayer.xml")))
         << Form->PlayerStatus->Text().toStdString();
+}
+
+namespace {
+
+// Records the warnings of the configuration's log category while it lives.
+class ConfigLogRecorder {
+public:
+    ConfigLogRecorder()
+    {
+        Current() = this;
+        FPrevious = qInstallMessageHandler([](QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+            if (Type == QtWarningMsg && Context.category && qstrcmp(Context.category, "tolvane.config") == 0)
+                Current()->Warnings.append(Text);
+        });
+    }
+    ~ConfigLogRecorder()
+    {
+        qInstallMessageHandler(FPrevious);
+        Current() = nullptr;
+    }
+    QStringList Warnings;
+
+private:
+    static ConfigLogRecorder*& Current()
+    {
+        static ConfigLogRecorder* current = nullptr;
+        return current;
+    }
+    QtMessageHandler FPrevious;
+};
+
+}  // namespace
+
+TEST_F(FormTest, AFailedConfigurationFetchIsReadWholeInTheTooltipAndTheLog)
+{
+    LocalServer dead;
+    const QString refusedBase = dead.BaseURL();
+    dead.Stop();
+    QString withPassword = refusedBase;
+    withPassword.replace(QLatin1String("://"), QLatin1String("://listener:hunter2@"));
+
+    for (const QString& base : {refusedBase, withPassword}) {
+        SCOPED_TRACE(base.toStdString());
+        ConfigLogRecorder log;
+        auto form = std::make_unique<TForm1>();
+        form->StationBaseURL = base;
+        form->StartupTimer->Fire();
+
+        // The status line keeps the message exactly; the tooltip holds all of it.
+        const QString status = form->PlayerStatus->Text();
+        ASSERT_TRUE(status.contains(QLatin1String("livedata/radioplayer.xml"))) << status.toStdString();
+        QTextDocument tooltip;
+        tooltip.setHtml(form->PlayerStatus->toolTip());
+        EXPECT_EQ(tooltip.toPlainText(), status);
+
+        // The log has it whole too, without the password.
+        ASSERT_EQ(log.Warnings.size(), 1) << log.Warnings.join(u'\n').toStdString();
+        EXPECT_FALSE(log.Warnings[0].contains(QLatin1String("hunter2")));
+        QString expected = status;
+        expected.replace(QLatin1String("hunter2"), QLatin1String("***"));
+        EXPECT_TRUE(log.Warnings[0].endsWith(expected)) << log.Warnings[0].toStdString();
+    }
 }

@@ -9,9 +9,11 @@
 #include "core/app_error.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -161,6 +163,57 @@ TEST(Toolkit, TimerKeepsItsPeriodWhenSwitchedOnAgain)
     const int stopped = ticks;
     QTest::qWait(400);
     EXPECT_EQ(ticks, stopped);
+}
+
+namespace {
+
+// How long after being switched on a timer of Interval ms ticks, measured from
+// inside the event loop (qWaitFor naps between its rounds, which would add its
+// own lateness). Switched on when the monotonic clock stands 50 ms past a
+// whole second: a coarse Qt timer (5% slack) would round that deadline to the
+// whole second and tick 50 ms early.
+qint64 MeasuredPeriod(int Interval)
+{
+    QElapsedTimer now;
+    now.start();
+    QTest::qSleep(int((1050 - now.msecsSinceReference() % 1000) % 1000));
+
+    QObject owner;
+    TTimer timer(&owner);
+    timer.SetEnabled(false);
+    timer.SetInterval(Interval);
+    QEventLoop loop;
+    QElapsedTimer clock;
+    qint64 period = -1;
+    timer.OnTimer = [&](QObject*) {
+        period = clock.elapsed();
+        loop.quit();
+    };
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, &loop, &QEventLoop::quit);
+    giveUp.start(Interval + 5000);
+    clock.start();
+    timer.SetEnabled(true);
+    loop.exec();
+    return period;
+}
+
+}  // namespace
+
+TEST(Toolkit, TimerTicksAtItsIntervalToTheMillisecond)
+{
+    // Never early, whatever the machine's load; late by far less than a coarse
+    // timer's 100 ms of slack. A loaded machine may wake the loop late once,
+    // so a late tick is measured once more.
+    constexpr int Interval = 2000;
+    constexpr qint64 LatenessAllowed = 20;
+    qint64 period = MeasuredPeriod(Interval);
+    ASSERT_GE(period, Interval) << "the timer ticked early";
+    if (period - Interval > LatenessAllowed)
+        period = MeasuredPeriod(Interval);
+    EXPECT_GE(period, Interval) << "the timer ticked early";
+    EXPECT_LE(period - Interval, LatenessAllowed);
 }
 
 TEST(Toolkit, HandlerErrorsReachTheReportAndTheProgramGoesOn)

@@ -114,6 +114,7 @@ TEST_F(UpdateCheckTest, NoticeIsBorderlessSizedFromTheWindowAndCentredOnIt)
         EXPECT_EQ(notice->Caption(), QStringLiteral("Form2"));
         EXPECT_EQ(notice->Label1->Text(), QStringLiteral("Update Available"));
         EXPECT_EQ(notice->UpdateOKButton->Text(), QStringLiteral("Close"));
+        EXPECT_EQ(notice->UpdateOKButton->palette().color(QPalette::ButtonText), QColor(0xF5, 0xF5, 0xF5));
         // The heading on top, the button along the foot, the lines between.
         const qreal w = expected.width();
         const qreal h = expected.height();

@@ -1,7 +1,9 @@
 #pragma once
 
-// Stands in for the desktop's handlers of the given schemes for as long as it
-// lives, and records every address QDesktopServices hands over.
+// Stands in for the desktop for as long as it lives, and records every address
+// handed to it: through OpenURL, exactly as OpenURL gives it, and through
+// QDesktopServices for the given schemes, so an address that took that way
+// round the checks is seen too.
 
 #include <QObject>
 #include <QStringList>

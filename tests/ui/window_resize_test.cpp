@@ -70,3 +70,42 @@ TEST_F(MenuTest, ResizingEndsTheMenuGridAtItsLastRow)
     // Five cells of 85 in rows of four: the fifth starts the second row.
     EXPECT_EQ(Form->MenuPage->Height(), 170);
 }
+
+TEST_F(MenuTest, TilesAndShowBlocksFollowTheClientSizeOfAFramedWindow)
+{
+    const struct {
+        int Width;
+        int Height;
+        qreal Cell;
+        float Scale;  // single precision, as the block computes it
+    } rows[] = {
+        {360, 591, 85, 1.0f},  // the design size
+        {480, 800, 115, 1.2f},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.Width << " x " << row.Height);
+        Form->SetClientSize(row.Width, row.Height);
+        ShowWindow();
+        // The desktop has framed it: its outer size is larger than its client size.
+        ASSERT_GT(Form->frameGeometry().width(), row.Width);
+        ASSERT_GT(Form->frameGeometry().height(), row.Height);
+
+        Form->AddMenuTile(Form->ContactsPage, QStringLiteral("Contacts"), QString(), QString());
+        EXPECT_EQ(Form->MenuPage->ItemWidth(), row.Cell);
+        EXPECT_EQ(Form->ContactsPage->findChildren<TFloatAnimation*>().last()->StartValue, row.Width);
+
+        TXMLDocument show;
+        show.SetXML(QStringLiteral("<show><time>09:00</time></show>"));
+        show.SetActive(true);
+        auto* column = new TScrollBox(Form->SchedulePage);
+        Form->AddScheduleShow(column, show.DocumentElement(), QStringLiteral("Sunday"));
+        const auto* block = column->Content()->Controls().value(1);
+        ASSERT_TRUE(block);
+        EXPECT_EQ(block->Scale(), QPointF(row.Scale, row.Scale));
+
+        // The progress bar alone reads the outer width.
+        Form->FormResize(nullptr);
+        EXPECT_EQ(Form->LoadProgress->Width(), Form->frameGeometry().width() / 2.0);
+        Form->hide();
+    }
+}

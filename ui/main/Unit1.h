@@ -174,6 +174,10 @@ public:
     void FormKeyUp(QObject* Sender, quint16& Key, QChar& KeyChar, TShiftState Shift);
     void ScrollBox1Click(QObject* Sender);
     void FormResize(QObject* Sender);
+    // The current width and height of the window (Form1) that the tiles and
+    // the show blocks are sized from: its client size, which the design sizes
+    // (360 by 591) describe; the frame the desktop adds is not part of it.
+    QSizeF CurrentWindowSize() const;
 
     // ---- Pages, links and contacts from the configuration ----
     void EmailAddressClick(QObject* Sender);

@@ -77,8 +77,8 @@ void TForm1::AddInfoEntry(const TXMLNode& Entry)
         s.FontColor = 0xFF002A46;
     });
     heading->SetHitTest(false);
+    // Its height stays the control's default (50), as the day headings' does.
     heading->SetText(ChildText(Entry, "title"));
-    heading->SetHeight(heading->TextHeight());
 
     auto* body = new TMemo(page);
     body->SetAlign(TAlignLayout::Client);

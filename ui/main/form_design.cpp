@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTextDocument>
 
 void TForm1::CreateDesign()
 {
@@ -31,6 +32,12 @@ void TForm1::CreateDesign()
     PlayerStatus->SetAlign(TAlignLayout::Bottom);
     PlayerStatus->SetAnchors(akLeft | akBottom);
     PlayerStatus->ChangeTextSettings([](TTextSettings& s) { s.WordWrap = false; });
+    // One line, cut at the window's edge: a long message (the configuration
+    // fetch's error names the address) is read whole in the tooltip, as plain
+    // text, wrapped.
+    connect(PlayerStatus, &TTextControl::TextChanged, PlayerStatus, [this](const QString& Text) {
+        PlayerStatus->setToolTip(Qt::convertFromPlainText(Text, Qt::WhiteSpaceNormal));
+    });
     PlayerStatus->SetText(QStringLiteral("Connecting..."));
 
     Layout5 = Create<TLayout>(this, "Layout5");
@@ -134,6 +141,8 @@ void TForm1::CreateNowPlayingBar(TScrollBox* Parent)
         s.HorzAlign = TTextAlign::Center;
         s.WordWrap = false;
     });
+    // The station's line as written: "News & Weather" keeps its ampersand.
+    MetaData->SetShowAccelChar(false);
     MetaData->SetText(QStringLiteral("Tolvane Radio "));
 
     PlayButton = Create<TImage>(RoundRect1, "PlayButton");

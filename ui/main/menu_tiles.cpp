@@ -33,8 +33,9 @@ void TForm1::AddPageSlideIn(TLayout* Page, qreal FromX)
 
 TBitmap* TForm1::AddMenuTile(TLayout* Page, const QString& Title, const QString& IconName, const QString& Link)
 {
-    const qreal windowWidth = OuterWidth();
-    const qreal windowHeight = OuterHeight();
+    const QSizeF windowSize = CurrentWindowSize();
+    const qreal windowWidth = windowSize.width();
+    const qreal windowHeight = windowSize.height();
     const TTileTarget target = TargetOf(Page, Link);
 
     // Every tile resizes every cell: the grid takes the size of its latest tile.

@@ -31,8 +31,6 @@ void PlaceTextLine(TLabel* Line, const TRectangle* Block, qreal Left, qreal Top,
 
 void TForm1::AddScheduleShow(TScrollBox* Column, const TXMLNode& Show, const QString& DayName)
 {
-    const TForm1* window = Form1 ? Form1 : this;
-
     auto* separator = new TRectangle(Column);
     separator->SetHeight(3);
     separator->SetFillKind(TBrushKind::Solid);
@@ -45,7 +43,8 @@ void TForm1::AddScheduleShow(TScrollBox* Column, const TXMLNode& Show, const QSt
     block->SetFillKind(TBrushKind::None);
     block->SetHeight(StandardShowBlockHeight);
     // Larger windows draw the whole block larger; its contents keep their own units.
-    const float scale = ShowBlockScale(float(window->Width()), float(window->Height()));
+    const QSizeF windowSize = CurrentWindowSize();
+    const float scale = ShowBlockScale(float(windowSize.width()), float(windowSize.height()));
     block->SetScale(QPointF(scale, scale));
     block->SetHitTest(false);
     PutAtFootOf(Column, block);

@@ -12,6 +12,26 @@
 
 #include <QDateTime>
 
+namespace {
+
+// The log gets the whole message, but not a password written into the
+// station's address (http://user:password@host/).
+QString ForTheLog(QString Message, const QString& StationURL)
+{
+    const qsizetype hostStart = StationURL.indexOf(QLatin1String("://"));
+    if (hostStart < 0)
+        return Message;
+    const QString authority = StationURL.mid(hostStart + 3).section(u'/', 0, 0);
+    const qsizetype at = authority.lastIndexOf(u'@');
+    const qsizetype colon = authority.indexOf(u':');
+    if (at < 0 || colon < 0 || colon > at)
+        return Message;
+    const QString userInfo = authority.left(at);
+    return Message.replace(userInfo, userInfo.left(colon) + QStringLiteral(":***"));
+}
+
+}  // namespace
+
 void TForm1::LoadStationConfig(std::function<void()> Then)
 {
     // The advert pick draws from this generator.
@@ -42,8 +62,10 @@ void TForm1::ReceiveStationConfig(const TFetchedText& Outcome, std::function<voi
         XMLData.SetXML(Outcome.Text);
         XMLData.SetActive(true);
     } catch (const std::exception& error) {
-        qCWarning(LogConfig) << "No station configuration:" << MessageOf(error);
+        // The status line shows what fits of it; the log keeps it whole.
         PlayerStatus->SetText(MessageOf(error));
+        qCWarning(LogConfig).noquote() << "The station configuration could not be read:"
+                                       << ForTheLog(PlayerStatus->Text(), StationBaseURL);
         XMLData.SetActive(false);
     }
 

@@ -4,6 +4,13 @@
 
 #include "core/window_size_rules.h"
 
+QSizeF TForm1::CurrentWindowSize() const
+{
+    // Tests build windows of their own without making them the main window.
+    const TForm1* window = Form1 ? Form1 : this;
+    return QSizeF(window->ClientWidth(), window->ClientHeight());
+}
+
 void TForm1::FormResize(QObject*)
 {
     Layout1->SetHeight(HeaderHeight(int(ClientHeight())));

@@ -56,10 +56,19 @@ void TSpeedButton::paintEvent(QPaintEvent*)
 TButton::TButton(QWidget* Parent) : TSpeedButton(Parent)
 {
     SetSize(80, 22);
+    SetFontColor(CurrentStyle().TextColor.rgba());
+}
+
+void TButton::SetFontColor(TAlphaColor Color)
+{
+    QPalette colours = palette();
+    colours.setColor(QPalette::ButtonText, ToQColor(Color));
+    setPalette(colours);
 }
 
 void TButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    CurrentStyle().PaintButton(painter, rect(), DisplayedText(Text()), Pressed());
+    CurrentStyle().PaintButton(painter, rect(), DisplayedText(Text()), Pressed(),
+                               palette().color(QPalette::ButtonText));
 }

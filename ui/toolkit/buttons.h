@@ -26,11 +26,14 @@ private:
     bool FPressedLook = false;
 };
 
-// A push button with its text.
+// A push button with its text, drawn in the colour its palette gives for
+// button text: the style's text colour unless set.
 class TButton : public TSpeedButton {
     Q_OBJECT
 public:
     explicit TButton(QWidget* Parent = nullptr);
+
+    void SetFontColor(TAlphaColor Color);
 
 protected:
     void paintEvent(QPaintEvent* Event) override;

@@ -32,17 +32,21 @@ void TMobileStyle::PaintPriorToolButton(QPainter& Painter, const QRectF& Bounds,
     Painter.restore();
 }
 
-void TMobileStyle::PaintButton(QPainter& Painter, const QRectF& Bounds, const QString& Text, bool Pressed) const
+void TMobileStyle::PaintButton(QPainter& Painter, const QRectF& Bounds, const QString& Text, bool Pressed,
+                               const QColor& TextColour) const
 {
     Painter.save();
     Painter.setRenderHint(QPainter::Antialiasing);
     Painter.setPen(QPen(Divider, 1));
-    Painter.setBrush(Pressed ? Track : PanelFill);
+    if (TextColour.lightnessF() > 0.5)
+        Painter.setBrush(Pressed ? Accent.lighter(130) : Accent);
+    else
+        Painter.setBrush(Pressed ? Track : PanelFill);
     Painter.drawRoundedRect(Bounds.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
     QFont font(FontFamily);
     font.setPixelSize(int(FontSize));
     Painter.setFont(font);
-    Painter.setPen(TextColor);
+    Painter.setPen(TextColour);
     Painter.drawText(Bounds, Qt::AlignCenter, Text);
     Painter.restore();
 }

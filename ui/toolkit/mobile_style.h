@@ -21,7 +21,9 @@ struct TMobileStyle {
     QColor Divider = QColor(0xC8, 0xC8, 0xC8);
 
     void PaintPriorToolButton(QPainter& Painter, const QRectF& Bounds, bool Pressed) const;
-    void PaintButton(QPainter& Painter, const QRectF& Bounds, const QString& Text, bool Pressed) const;
+    // A light text colour gets a dark face, so the text stays readable.
+    void PaintButton(QPainter& Painter, const QRectF& Bounds, const QString& Text, bool Pressed,
+                     const QColor& TextColour) const;
     void PaintProgressBar(QPainter& Painter, const QRectF& Bounds, qreal Fraction) const;
     void PaintTab(QPainter& Painter, const QRectF& Bounds, const QString& Text, bool Active) const;
     void PaintPanel(QPainter& Painter, const QRectF& Bounds) const;

@@ -41,6 +41,18 @@ void TTextControl::SetText(const QString& Text)
     emit TextChanged(FText);
 }
 
+QString TTextControl::ShownText() const
+{
+    const QString laidOut = LaidOutPart(FText);
+    return FShowAccelChar ? DisplayedText(laidOut) : laidOut;
+}
+
+void TTextControl::SetShowAccelChar(bool Show)
+{
+    FShowAccelChar = Show;
+    SettingsChanged();
+}
+
 void TTextControl::SetStyledSettings(TStyledSettings Styled)
 {
     FStyled = Styled;
@@ -101,7 +113,7 @@ int TTextControl::AlignmentFlags() const
 qreal TTextControl::TextHeight() const
 {
     const QFontMetricsF metrics(EffectiveFont());
-    const QString shown = DisplayedText(LaidOutPart(FText));
+    const QString shown = ShownText();
     if (!FSettings.WordWrap || Width() <= 0)
         return metrics.height() * std::max<qsizetype>(1, shown.count(u'\n') + 1);
     return metrics.boundingRect(QRectF(0, 0, Width(), 1e6), AlignmentFlags(), shown).height();
@@ -125,7 +137,7 @@ void TTextControl::BoundsChanged()
 
 void TTextControl::paintEvent(QPaintEvent*)
 {
-    const QString shown = DisplayedText(LaidOutPart(FText));
+    const QString shown = ShownText();
     if (shown.isEmpty())
         return;
     QPainter painter(this);

@@ -29,7 +29,9 @@ struct TTextSettings {
 };
 
 // A control that shows one text. The text is kept exactly as set; what is
-// shown hides a single "&" and shows "&&" as one ampersand.
+// shown hides a single "&" and shows "&&" as one ampersand, unless the control
+// is told not to read accelerators (ShowAccelChar off): then it shows its text
+// as written.
 class TTextControl : public TControl {
     Q_OBJECT
 public:
@@ -37,6 +39,11 @@ public:
 
     const QString& Text() const { return FText; }
     void SetText(const QString& Text);
+    // The text as it shows on the screen.
+    QString ShownText() const;
+
+    bool ShowAccelChar() const { return FShowAccelChar; }
+    void SetShowAccelChar(bool Show);
 
     const TTextSettings& TextSettings() const { return FSettings; }
     // Changes the settings through a function, then repaints (and resizes when auto-sized).
@@ -75,6 +82,7 @@ private:
     TStyledSettings FStyled;
     bool FAutoSize = false;
     bool FFitting = false;
+    bool FShowAccelChar = true;
 };
 
 // A styled label: by default its font and colour come from the style. Lets hits through.

@@ -4,7 +4,10 @@
 
 TTimer::TTimer(QObject* Owner) : QObject(Owner)
 {
-    FTimer.setTimerType(Qt::CoarseTimer);
+    // Precise: a coarse Qt timer may tick up to 5% early or late (and one of
+    // 20 s or more is rounded to whole seconds), so the 20 s poll came after
+    // 19.5 s and the 2 s watchdog drifted. The design's periods are exact.
+    FTimer.setTimerType(Qt::PreciseTimer);
     connect(&FTimer, &QTimer::timeout, this, &TTimer::Fire);
     Update();
 }

@@ -5,9 +5,10 @@
 
 #include <functional>
 
-// A timer as the window's design knows it. Switching it on while it runs keeps
-// its period (it does not start over); changing the interval while it runs
-// starts the new period at once. Its handler runs through the error guard.
+// A timer as the window's design knows it, ticking at its interval to the
+// millisecond (never early). Switching it on while it runs keeps its period
+// (it does not start over); changing the interval while it runs starts the
+// new period at once. Its handler runs through the error guard.
 class TTimer : public QObject {
     Q_OBJECT
 public:

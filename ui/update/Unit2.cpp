@@ -62,6 +62,7 @@ void TUpdateForm::CreateDesign()
 
     UpdateOKButton = CreateNamed<TButton>(this, "UpdateOKButton");
     UpdateOKButton->SetText(QStringLiteral("Close"));
+    UpdateOKButton->SetFontColor(TAlphaColors::Whitesmoke);
     UpdateOKButton->SetHeight(39);
     UpdateOKButton->SetMargins({100, 0, 100, 0});
     UpdateOKButton->SetAlign(TAlignLayout::Bottom);
