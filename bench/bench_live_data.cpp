@@ -278,7 +278,9 @@ void NowPlayingPoll(LocalServer& Server)
             QElapsedTimer clock;
             clock.start();
             form.MetaDataTimerTimer(nullptr);
+            // The UI thread's part: the fetch itself runs on its own thread.
             blocked.push_back(clock.nsecsElapsed() / 1e6);
+            WaitFor([&] { return form.NowPlayingPolls.Running() == 0; }, 20000);
         }
         PrintPolls(feed.Name, blocked);
 

@@ -89,6 +89,9 @@ int RunChild(int argc, char** argv, const QString& StationURL)
     std::printf("first-paint peak-kb=%ld\n", PeakResidentKB());
     std::fflush(stdout);
     form.LoadStationConfig();
+    // The configuration arrives off the UI thread and is applied when it does.
+    while (form.DocumentFetches.Running() > 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     // The parent reads the time at this line.
     std::printf("config-loaded stream=%d peak-kb=%ld\n", form.StreamURL.isEmpty() ? 0 : 1, PeakResidentKB());
     std::fflush(stdout);

@@ -16,20 +16,32 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <optional>
 
 #include <sys/socket.h>
 
 namespace {
 
-// A picture or document larger than this is not something the station serves:
-// the transfer stops rather than fill the memory.
-constexpr curl_off_t MaxBodyBytes = curl_off_t(64) * 1024 * 1024;
 constexpr long MaxRedirects = 10;
 // The connect and response time-outs bound a fetch that stalls; this bounds one
 // that trickles, and is only a backstop.
 constexpr long WholeTransferTimeoutMs = 60000;
 
+// How long the transfer loop sleeps when nothing happens; a cancel wakes it
+// at once, so this only paces the time-out checks.
+constexpr int IdleWaitMs = 250;
+
 std::once_flag GlobalInitOnce;
+
+// "64 MiB", "256 KiB", "1000 bytes": a limit as a reader of the message thinks of it.
+QString SizeText(qint64 Bytes)
+{
+    if (Bytes >= 1024 * 1024 && Bytes % (1024 * 1024) == 0)
+        return QStringLiteral("%1 MiB").arg(Bytes / (1024 * 1024));
+    if (Bytes >= 1024 && Bytes % 1024 == 0)
+        return QStringLiteral("%1 KiB").arg(Bytes / 1024);
+    return QStringLiteral("%1 bytes").arg(Bytes);
+}
 
 void ThrowIfSetupFailed(CURLcode Code, const char* What)
 {
@@ -111,16 +123,25 @@ void TNetHTTPClient::AddTrustedCA(const QByteArray& Pem)
     FTrustedAuthorities = TrustedAuthoritiesWith(FAddedAuthorities);
 }
 
-// One easy handle for the life of the request object, so that its connections
-// (and TLS sessions) are kept between calls.
+// One easy handle for the life of the request object, run through its own
+// multi handle, so that its connections (and TLS sessions) are kept between
+// calls and a cancel from another thread can wake the wait of a transfer.
 struct TNetHTTPRequest::TTransfer {
     TTransfer()
     {
         Handle = curl_easy_init();
-        if (!Handle)
+        Multi = curl_multi_init();
+        if (!Handle || !Multi) {
+            curl_multi_cleanup(Multi);
+            curl_easy_cleanup(Handle);
             throw ENetHTTPClientException(QStringLiteral("The HTTP client could not be set up: out of memory"));
+        }
     }
-    ~TTransfer() { curl_easy_cleanup(Handle); }
+    ~TTransfer()
+    {
+        curl_multi_cleanup(Multi);
+        curl_easy_cleanup(Handle);
+    }
     TTransfer(const TTransfer&) = delete;
     TTransfer& operator=(const TTransfer&) = delete;
 
@@ -129,7 +150,8 @@ struct TNetHTTPRequest::TTransfer {
         QByteArray ContentType;
     };
 
-    TResult Run(const TNetHTTPClient& Client, const QString& URL);
+    TResult Run(const TNetHTTPClient& Client, const QString& URL, qint64 Limit, TCancellation* Cancellation);
+    CURLcode Perform(TCancellation* Cancellation);
     void Configure(const TNetHTTPClient& Client, const QByteArray& EncodedURL);
     [[noreturn]] void ThrowFailure(CURLcode Code, const QString& URL) const;
 
@@ -140,9 +162,13 @@ struct TNetHTTPRequest::TTransfer {
     static int Progress(void* Transfer, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
     CURL* Handle = nullptr;
+    CURLM* Multi = nullptr;
     std::array<char, CURL_ERROR_SIZE> ErrorText{};
     QByteArray Body;
+    curl_off_t BodyLimit = TNetHTTPRequest::DefaultMaxBodyBytes;
     bool BodyTooLarge = false;
+    // The run's token, read by the progress callback on the transfer's thread.
+    TCancellation* Cancellation = nullptr;
     bool OutOfMemory = false;
 
     // The response time-out: how long the server may stay silent once the
@@ -162,7 +188,7 @@ size_t TNetHTTPRequest::TTransfer::Receive(char* Data, size_t Size, size_t Count
     auto& transfer = *static_cast<TTransfer*>(TransferPtr);
     const size_t bytes = Size * Count;
     transfer.LastActivity = Clock::now();
-    if (curl_off_t(transfer.Body.size()) + curl_off_t(bytes) > MaxBodyBytes) {
+    if (curl_off_t(transfer.Body.size()) + curl_off_t(bytes) > transfer.BodyLimit) {
         transfer.BodyTooLarge = true;
         return 0;
     }
@@ -204,8 +230,10 @@ int TNetHTTPRequest::TTransfer::RequestSending(void* TransferPtr, char*, char*, 
 
 int TNetHTTPRequest::TTransfer::Progress(void* TransferPtr, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
-    // libcurl calls this at least once a second while the low-speed check is on.
+    // libcurl calls this at every turn of the transfer loop, which a cancel wakes.
     auto& transfer = *static_cast<TTransfer*>(TransferPtr);
+    if (transfer.Cancellation && transfer.Cancellation->Cancelled())
+        return 1;   // ends the transfer with CURLE_ABORTED_BY_CALLBACK
     if (transfer.WatchingSilence && Clock::now() - transfer.LastActivity >= transfer.ResponseTimeout) {
         transfer.SilentTooLong = true;
         return 1;   // ends the transfer with CURLE_ABORTED_BY_CALLBACK
@@ -219,6 +247,9 @@ void TNetHTTPRequest::TTransfer::Configure(const TNetHTTPClient& Client, const Q
     SetOption(h, CURLOPT_URL, EncodedURL.constData(), "address");
     SetOption(h, CURLOPT_HTTPGET, 1L, "GET");
     SetOption(h, CURLOPT_NOSIGNAL, 1L, "signals");
+    // A cancelled name lookup is left to finish on its own thread instead of
+    // being waited for.
+    SetOption(h, CURLOPT_QUICK_EXIT, 1L, "quick exit");
     SetOption(h, CURLOPT_ERRORBUFFER, ErrorText.data(), "error text");
     SetOption(h, CURLOPT_WRITEFUNCTION, &TTransfer::Receive, "receiver");
     SetOption(h, CURLOPT_WRITEDATA, static_cast<void*>(this), "receiver");
@@ -262,7 +293,7 @@ void TNetHTTPRequest::TTransfer::Configure(const TNetHTTPClient& Client, const Q
 
     // libcurl inflates what it asked for; the body we see is the plain one.
     SetOption(h, CURLOPT_ACCEPT_ENCODING, "gzip", "encoding");
-    SetOption(h, CURLOPT_MAXFILESIZE_LARGE, MaxBodyBytes, "size limit");
+    SetOption(h, CURLOPT_MAXFILESIZE_LARGE, BodyLimit, "size limit");
 
     // The share must be set (or cleared) on every call: curl_easy_reset leaves
     // it attached. An empty cookie file switches the cookie engine on without
@@ -276,8 +307,11 @@ void TNetHTTPRequest::TTransfer::Configure(const TNetHTTPClient& Client, const Q
 }
 
 TNetHTTPRequest::TTransfer::TResult TNetHTTPRequest::TTransfer::Run(const TNetHTTPClient& Client,
-                                                                   const QString& URL)
+                                                                   const QString& URL, qint64 Limit,
+                                                                   TCancellation* Token)
 {
+    if (Token && Token->Cancelled())
+        throw ENetHTTPCancelled(QStringLiteral("Cancelled fetching %1").arg(URL));
     if (ClassifyAddress(URL) != TAddressKind::Web)
         throw ENetHTTPClientException(
             QStringLiteral("Cannot fetch \"%1\": only http and https addresses are allowed").arg(URL));
@@ -293,6 +327,8 @@ TNetHTTPRequest::TTransfer::TResult TNetHTTPRequest::TTransfer::Run(const TNetHT
     curl_easy_reset(Handle);
     Body.clear();
     BodyTooLarge = false;
+    BodyLimit = std::max<curl_off_t>(1, Limit);
+    Cancellation = Token;
     OutOfMemory = false;
     ResponseTimeout = std::chrono::milliseconds(std::max(1, Client.ResponseTimeout));
     WatchingSilence = false;
@@ -300,7 +336,7 @@ TNetHTTPRequest::TTransfer::TResult TNetHTTPRequest::TTransfer::Run(const TNetHT
     ErrorText.fill('\0');
     Configure(Client, encodedURL);
 
-    const CURLcode code = curl_easy_perform(Handle);
+    const CURLcode code = Perform(Token);
     if (code != CURLE_OK) {
         Body.clear();
         qCDebug(LogHttp).noquote() << "GET" << AddressForLog(URL) << "failed: libcurl error" << int(code)
@@ -315,6 +351,48 @@ TNetHTTPRequest::TTransfer::TResult TNetHTTPRequest::TTransfer::Run(const TNetHT
     const char* contentType = nullptr;
     if (curl_easy_getinfo(Handle, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
         result.ContentType = contentType;
+    return result;
+}
+
+CURLcode TNetHTTPRequest::TTransfer::Perform(TCancellation* Token)
+{
+    // curl_easy_perform cannot be woken from another thread; the multi loop
+    // can (curl_multi_wakeup), in every phase, the connect included.
+    if (curl_multi_add_handle(Multi, Handle) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    std::optional<TCancellation::TRegistration> wakeUp;
+    if (Token)
+        wakeUp.emplace(*Token, [multi = Multi] { curl_multi_wakeup(multi); });
+
+    CURLcode result = CURLE_OK;
+    bool done = false;
+    while (!done) {
+        int running = 0;
+        if (curl_multi_perform(Multi, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        int waiting = 0;
+        while (CURLMsg* message = curl_multi_info_read(Multi, &waiting)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == Handle) {
+                result = message->data.result;
+                done = true;
+            }
+        }
+        if (done || running == 0)
+            break;
+        if (Token && Token->Cancelled()) {
+            result = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        if (curl_multi_poll(Multi, nullptr, 0, IdleWaitMs, nullptr) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+    }
+    wakeUp.reset();
+    // Also ends a transfer given up half-way; its connection is closed.
+    curl_multi_remove_handle(Multi, Handle);
     return result;
 }
 
@@ -364,10 +442,12 @@ void TNetHTTPRequest::TTransfer::ThrowFailure(CURLcode Code, const QString& URL)
         what = QStringLiteral("Too many redirects fetching %1: %2");
         break;
     case CURLE_FILESIZE_EXCEEDED:
-        detail = QStringLiteral("more than %1 MiB").arg(MaxBodyBytes / (1024 * 1024));
+        detail = QStringLiteral("more than %1").arg(SizeText(BodyLimit));
         what = QStringLiteral("The answer from %1 is too large: %2");
         break;
     case CURLE_ABORTED_BY_CALLBACK:
+        if (Cancellation && Cancellation->Cancelled())
+            throw ENetHTTPCancelled(QStringLiteral("Cancelled fetching %1").arg(URL));
         if (SilentTooLong) {
             detail = QStringLiteral("nothing received for %1 ms").arg(
                 std::chrono::duration_cast<std::chrono::milliseconds>(ResponseTimeout).count());
@@ -376,7 +456,7 @@ void TNetHTTPRequest::TTransfer::ThrowFailure(CURLcode Code, const QString& URL)
         break;
     case CURLE_WRITE_ERROR:
         if (BodyTooLarge) {
-            detail = QStringLiteral("more than %1 MiB").arg(MaxBodyBytes / (1024 * 1024));
+            detail = QStringLiteral("more than %1").arg(SizeText(BodyLimit));
             what = QStringLiteral("The answer from %1 is too large: %2");
         } else if (OutOfMemory) {
             what = QStringLiteral("Not enough memory for the answer from %1 (%2)");
@@ -390,8 +470,8 @@ void TNetHTTPRequest::TTransfer::ThrowFailure(CURLcode Code, const QString& URL)
     throw ENetHTTPClientException(what.arg(URL, detail));
 }
 
-TNetHTTPRequest::TNetHTTPRequest(TNetHTTPClient& Client)
-    : FClient(Client), FTransfer(std::make_unique<TTransfer>())
+TNetHTTPRequest::TNetHTTPRequest(TNetHTTPClient& Client, TCancelToken Cancellation)
+    : FCancellation(std::move(Cancellation)), FClient(Client), FTransfer(std::make_unique<TTransfer>())
 {
 }
 
@@ -399,7 +479,7 @@ TNetHTTPRequest::~TNetHTTPRequest() = default;
 
 TNetHTTPRequest::TResponse TNetHTTPRequest::Get(const QString& URL)
 {
-    const auto result = FTransfer->Run(FClient, URL);
+    const auto result = FTransfer->Run(FClient, URL, MaxBodyBytes, FCancellation.get());
     TResponse response;
     response.StatusCode = int(result.StatusCode);
     response.ContentAsString = DecodeHTTPBody(FTransfer->Body, result.ContentType);
@@ -409,7 +489,7 @@ TNetHTTPRequest::TResponse TNetHTTPRequest::Get(const QString& URL)
 
 int TNetHTTPRequest::Get(const QString& URL, QByteArray& Body)
 {
-    const auto result = FTransfer->Run(FClient, URL);
+    const auto result = FTransfer->Run(FClient, URL, MaxBodyBytes, FCancellation.get());
     Body = std::move(FTransfer->Body);
     FTransfer->Body = QByteArray();
     return int(result.StatusCode);

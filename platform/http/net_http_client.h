@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/app_error.h"
+#include "core/cancellation.h"
 #include "platform/http/user_agent.h"
 
 #include <QByteArray>
@@ -17,6 +18,13 @@ void InitHTTPGlobal();
 class ENetHTTPClientException : public EAppError {
 public:
     using EAppError::EAppError;
+};
+
+// A transfer given up because its run was cancelled (the window closing, a
+// stop, a newer fetch of the same thing).
+class ENetHTTPCancelled : public ENetHTTPClientException {
+public:
+    using ENetHTTPClientException::ENetHTTPClientException;
 };
 
 // The player's one HTTP client. Its settings are fixed by the station's server,
@@ -56,9 +64,13 @@ private:
 // One synchronous GET at a time. Usable from a background thread while no
 // other thread uses the same request object. It keeps its connection between
 // calls, and must not outlive its client.
+//
+// Given a cancellation token, a transfer under way ends within a few
+// milliseconds of the token's Cancel, from any thread and in any phase
+// (connecting, waiting for the answer, receiving), with ENetHTTPCancelled.
 class TNetHTTPRequest {
 public:
-    explicit TNetHTTPRequest(TNetHTTPClient& Client);
+    explicit TNetHTTPRequest(TNetHTTPClient& Client, TCancelToken Cancellation = nullptr);
     ~TNetHTTPRequest();
     TNetHTTPRequest(const TNetHTTPRequest&) = delete;
     TNetHTTPRequest& operator=(const TNetHTTPRequest&) = delete;
@@ -76,7 +88,13 @@ public:
     // Body is replaced when the transfer completes and left as it was when it fails.
     int Get(const QString& URL, QByteArray& Body);
 
+    // The largest body the next transfers accept, in bytes; a larger one fails
+    // while it arrives, with a message naming the address and the limit.
+    qint64 MaxBodyBytes = DefaultMaxBodyBytes;
+    static constexpr qint64 DefaultMaxBodyBytes = qint64(64) * 1024 * 1024;
+
 private:
+    TCancelToken FCancellation;
     TNetHTTPClient& FClient;
     struct TTransfer;
     std::unique_ptr<TTransfer> FTransfer;

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -532,3 +533,76 @@ TEST_F(HttpClientTest, RawGetGivesTheExactBytesAndTheStatus)
 }
 
 }   // namespace
+
+// A transfer cancelled from another thread ends at once in every phase, at
+// the default time-outs (5 s, which a transfer that ignored the cancel would
+// run into), and the run after it fetches as usual.
+TEST_F(HttpClientTest, CancelEndsATransferAtOnceInEveryPhase)
+{
+    Server.ServeDelayed("/silent", "<late/>", 30000);
+    Server.ServeTrickle("/trickle", "<trickle/>", 1);
+    Server.ServeText("/ok", "<ok/>");
+    NeverAcceptingServer neverAccepting;
+    struct Row {
+        const char* Name;
+        QString URL;
+        std::string LoggedPath;   // empty: the server never sees the request
+    };
+    const Row rows[] = {
+        {"a server that sends nothing", Server.URL("/silent"), "/silent"},
+        {"a server that trickles a byte a second", Server.URL("/trickle"), "/trickle"},
+        {"a server that never accepts", neverAccepting.URL("/never"), ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Server.ClearLog();
+        auto token = std::make_shared<TCancellation>();
+        std::atomic<bool> started{false};
+        std::optional<QString> failure;
+        bool cancelled = false;
+        std::thread fetcher([&] {
+            TNetHTTPRequest request(Client, token);
+            started = true;
+            try {
+                QByteArray body;
+                request.Get(row.URL, body);
+            } catch (const ENetHTTPCancelled& error) {
+                cancelled = true;
+                failure = error.Message();
+            } catch (const ENetHTTPClientException& error) {
+                failure = error.Message();
+            }
+        });
+        if (!row.LoggedPath.empty()) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return Server.CountRequests(row.LoggedPath) == 1; }, 5000));
+        } else {
+            // Nothing to observe while the connect hangs: give it a moment to begin.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }, 5000));
+            QTest::qWait(300);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        token->Cancel();
+        fetcher.join();
+        const qint64 elapsed = clock.elapsed();
+        EXPECT_TRUE(cancelled) << (failure ? failure->toStdString() : "no failure");
+        EXPECT_EQ(failure.value_or(QString()), QStringLiteral("Cancelled fetching %1").arg(row.URL));
+        // Well under the 5 s of the time-outs; the bench holds the exact figure.
+        EXPECT_LT(elapsed, 1000);
+        std::cout << "[          ] " << row.Name << ": ended " << elapsed << " ms after the cancel\n";
+    }
+    // The cancel belonged to its run alone.
+    TNetHTTPRequest next(Client, std::make_shared<TCancellation>());
+    EXPECT_EQ(next.Get(Server.URL("/ok")).ContentAsString, QStringLiteral("<ok/>"));
+}
+
+TEST_F(HttpClientTest, EachRequestHasItsOwnSizeLimit)
+{
+    Server.ServeText("/doc", QByteArray(3000, 'x'), "text/plain");
+    Request.MaxBodyBytes = 2048;
+    const auto message = FailureOf([&] { Request.Get(Server.URL("/doc")); });
+    ASSERT_TRUE(message.has_value());
+    EXPECT_EQ(*message, QStringLiteral("The answer from %1 is too large: more than 2 KiB").arg(Server.URL("/doc")));
+    Request.MaxBodyBytes = 3000;
+    EXPECT_EQ(Request.Get(Server.URL("/doc")).ContentAsString.size(), 3000);
+}

@@ -4,6 +4,13 @@
 
 #include <QFile>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -161,6 +168,22 @@ void LocalServer::ServeStalled(const std::string& Path, int StallMs)
     });
 }
 
+void LocalServer::ServeTrickle(const std::string& Path, const QByteArray& Body, int BytesPerSecond,
+                               const std::string& ContentType)
+{
+    On(Path, [this, Body, BytesPerSecond, ContentType](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider(
+            ContentType, [this, Body, BytesPerSecond, next = qsizetype(0)](size_t, httplib::DataSink& sink) mutable {
+                if (Body.isEmpty() || !sink.write(Body.constData() + next, 1))
+                    return false;
+                next = (next + 1) % Body.size();
+                if (!SleepUnlessStopped(1000 / std::max(1, BytesPerSecond)))
+                    sink.done();
+                return true;
+            });
+    });
+}
+
 void LocalServer::ServeEndlessAudio(const std::string& Path, const QByteArray& Audio,
                                     int BytesPerSecond, const std::string& ContentType)
 {
@@ -241,4 +264,47 @@ QByteArray TestAudioLoop()
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("the demo audio loop is missing");
     return file.readAll();
+}
+
+NeverAcceptingServer::NeverAcceptingServer()
+{
+    FListener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof address;
+    if (FListener < 0 || ::bind(FListener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::listen(FListener, 0) != 0 ||
+        ::getsockname(FListener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("NeverAcceptingServer: no listening socket");
+    FPort = ntohs(address.sin_port);
+    // A backlog of 0 still queues a connection or two; these take the places,
+    // so the system drops every later attempt.
+    for (int i = 0; i < 4; ++i) {
+        const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (filler < 0)
+            break;
+        ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        FFillers.push_back(filler);
+    }
+    // The first filler's handshake completes at once (it takes the queue's
+    // place); wait for that, not for the others, whose attempts are dropped.
+    if (!FFillers.empty()) {
+        pollfd ready{FFillers.front(), POLLOUT, 0};
+        ::poll(&ready, 1, 2000);
+    }
+}
+
+NeverAcceptingServer::~NeverAcceptingServer()
+{
+    for (int filler : FFillers)
+        ::close(filler);
+    if (FListener >= 0)
+        ::close(FListener);
+}
+
+QString NeverAcceptingServer::URL(const std::string& Path) const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(FPort) + QString::fromStdString(Path);
 }

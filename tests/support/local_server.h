@@ -56,6 +56,11 @@ public:
     void ServeDelayed(const std::string& Path, const QByteArray& Body, int DelayMs);
     // Headers sent at once, then the server says nothing for StallMs.
     void ServeStalled(const std::string& Path, int StallMs);
+    // Headers at once, then one byte of Body every 1000 / BytesPerSecond ms,
+    // starting over at its end, until the server stops: a server that never
+    // falls silent for long enough to time out and never finishes.
+    void ServeTrickle(const std::string& Path, const QByteArray& Body, int BytesPerSecond,
+                      const std::string& ContentType = "application/octet-stream");
     // An endless stream that repeats Audio at BytesPerSecond after a short burst,
     // as an internet radio server does.
     void ServeEndlessAudio(const std::string& Path, const QByteArray& Audio, int BytesPerSecond,
@@ -99,6 +104,24 @@ private:
     mutable std::mutex FLock;
     std::map<std::string, Handler> FRoutes;
     std::vector<LoggedRequest> FLog;
+};
+
+// A port on 127.0.0.1 that listens and never accepts, with its queue of
+// waiting connections already full: a client's connect there never completes
+// (the system drops its attempts), as with a server that hangs before accept.
+class NeverAcceptingServer {
+public:
+    NeverAcceptingServer();
+    ~NeverAcceptingServer();
+    NeverAcceptingServer(const NeverAcceptingServer&) = delete;
+    NeverAcceptingServer& operator=(const NeverAcceptingServer&) = delete;
+    // "http://127.0.0.1:PORT" + Path
+    QString URL(const std::string& Path) const;
+
+private:
+    int FListener = -1;
+    int FPort = 0;
+    std::vector<int> FFillers;
 };
 
 // The demo station's audio loop, for tests that need a real stream.

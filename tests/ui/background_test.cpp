@@ -103,6 +103,7 @@ TEST_F(BackgroundTest, NowPlayingNotificationWhileMinimised)
     // A change in the foreground presents nothing: the first notification the
     // service receives is the one for minimising.
     Form->MetaDataTimerTimer(nullptr);
+    ASSERT_TRUE(PollArrived());
     EXPECT_FALSE(Form->InBackground);
 
     Minimise();
@@ -121,11 +122,13 @@ TEST_F(BackgroundTest, NowPlayingNotificationWhileMinimised)
     // A new line replaces it in place; one that differs only in capitals does not.
     ServeNowPlaying(NowPlayingDocument("Song B", ""));
     Form->MetaDataTimerTimer(nullptr);
+    ASSERT_TRUE(PollArrived());
     ASSERT_TRUE(WaitForNotifications(2));
     EXPECT_EQ(Service.Notifications[1].ReplacesId, first.Id);
     EXPECT_EQ(Service.Notifications[1].Body, QStringLiteral("Song B"));
     ServeNowPlaying(NowPlayingDocument("SONG b", ""));
     Form->MetaDataTimerTimer(nullptr);
+    ASSERT_TRUE(PollArrived());
 
     // Back in the foreground it is withdrawn.
     Restore();
@@ -137,6 +140,7 @@ TEST_F(BackgroundTest, NowPlayingNotificationWhileMinimised)
     // Minimised again: a new notification with the line of the moment.
     ServeNowPlaying(NowPlayingDocument("Song C", ""));
     Form->MetaDataTimerTimer(nullptr);
+    ASSERT_TRUE(PollArrived());
     Minimise();
     ASSERT_TRUE(WaitForNotifications(3));
     EXPECT_EQ(Service.Notifications[2].ReplacesId, 0u);
@@ -167,6 +171,7 @@ TEST_F(BackgroundTest, MinimisedWhileNotPlayingPresentsNothing)
     // Nor does a later line change.
     Form->NowPlayingText = QStringLiteral("Song A");
     Form->MetaDataTimerTimer(nullptr);
+    ASSERT_TRUE(PollArrived());
     // The first thing the service receives is this marker.
     auto marker = Form->NotificationCenter1.CreateNotification();
     marker->Name = QStringLiteral("marker");

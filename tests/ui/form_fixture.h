@@ -8,6 +8,7 @@
 #include "ui/toolkit/error_report.h"
 
 #include <QStringList>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -45,8 +46,21 @@ protected:
         Server.ServeText("/livedata/radioplayer.xml", Document);
     }
 
-    // The reload as the start-up timer runs it, through the timer's error guard.
-    void RunStartup() { Form->StartupTimer->Fire(); }
+    // The reload as the start-up timer runs it, through the timer's error guard,
+    // until its documents have arrived and been applied (as far as they go):
+    // from here on playback and the image loader run on their own.
+    void RunStartup()
+    {
+        Form->StartupTimer->Fire();
+        ASSERT_TRUE(DocumentsArrived());
+    }
+
+    // The documents the window fetches off the UI thread have all arrived and
+    // their steps have run (or were dropped).
+    bool DocumentsArrived(int TimeoutMs = 20000)
+    {
+        return QTest::qWaitFor([this] { return Form->DocumentFetches.Running() == 0; }, TimeoutMs);
+    }
 
     LocalServer Server;
     ErrorRecorder Errors;

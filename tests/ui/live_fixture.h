@@ -89,5 +89,16 @@ protected:
     // The loading screen gone, as the image loader's last step leaves it.
     void EndLoading() { Form->NoDataMsg->SetVisible(false); }
 
+    // The poll on its way (if any) has arrived and its steps have run.
+    bool PollArrived(int TimeoutMs = 15000)
+    {
+        return QTest::qWaitFor([this] { return Form->NowPlayingPolls.Running() == 0; }, TimeoutMs);
+    }
+    // Likewise the On Now picture.
+    bool PictureArrived(int TimeoutMs = 15000)
+    {
+        return QTest::qWaitFor([this] { return Form->PictureFetches.Running() == 0; }, TimeoutMs);
+    }
+
     LocalServer Live;
 };

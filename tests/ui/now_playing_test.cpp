@@ -63,6 +63,7 @@ TEST_F(LiveTest, NowPlayingLineFollowsTheDocument)
         Form->MetaDataTimer->SetEnabled(false);
 
         Form->MetaDataTimer->Fire();
+        ASSERT_TRUE(PollArrived());
 
         EXPECT_EQ(Form->MetaData->Text(), row.Shown);
         EXPECT_EQ(Form->NowPlayingText, row.Text);
@@ -87,6 +88,7 @@ TEST_F(LiveTest, NowPlayingPollWithoutPlayingOrWhileLoading)
     // poll goes on.
     Form->NowPlayingText = QStringLiteral("Set elsewhere");
     Form->MetaDataTimerTimer(nullptr);
+    ASSERT_TRUE(PollArrived());
     EXPECT_EQ(Live.CountRequests("/nowplaying.xml"), 0);
     EXPECT_EQ(Form->MetaData->Text(), QStringLiteral("Set elsewhere"));
     EXPECT_TRUE(Form->MetaDataTimer->Enabled());
@@ -95,6 +97,7 @@ TEST_F(LiveTest, NowPlayingPollWithoutPlayingOrWhileLoading)
     StartPlaying();
     ASSERT_TRUE(Form->NoDataMsg->Visible());
     Form->MetaDataTimerTimer(nullptr);
+    ASSERT_TRUE(PollArrived());
     EXPECT_EQ(Live.CountRequests("/nowplaying.xml"), 1);
     EXPECT_EQ(Form->MetaData->Text(), QStringLiteral("Song A"));
     EXPECT_FALSE(Form->ImageTimer->Enabled());
@@ -102,12 +105,14 @@ TEST_F(LiveTest, NowPlayingPollWithoutPlayingOrWhileLoading)
     // A tick that changes nothing keeps the timer's period running.
     Form->MetaDataTimer->SetEnabled(true);
     Form->MetaDataTimerTimer(nullptr);
+    ASSERT_TRUE(PollArrived());
     EXPECT_TRUE(Form->MetaDataTimer->Enabled());
     EXPECT_EQ(Form->MetaDataTimer->Interval(), 20000);
 
     // The version text of the logo taps gives way to the line at the next tick.
     Form->MetaData->SetText(QStringLiteral("1.1.0"));
     Form->MetaDataTimerTimer(nullptr);
+    ASSERT_TRUE(PollArrived());
     EXPECT_EQ(Form->MetaData->Text(), QStringLiteral("Song A"));
 }
 
@@ -142,11 +147,13 @@ TEST_F(LiveTest, PlayingStepPollsOnceLoadingIsOver)
 
     // During loading the image loader's last step makes the first poll instead.
     Form->StreamPlayingStep();
+    ASSERT_TRUE(PollArrived());
     EXPECT_EQ(Live.CountRequests("/nowplaying.xml"), 0);
     EXPECT_FALSE(Form->MetaDataTimer->Enabled());
 
     EndLoading();
     Form->StreamPlayingStep();
+    ASSERT_TRUE(PollArrived());
     EXPECT_EQ(Live.CountRequests("/nowplaying.xml"), 1);
     EXPECT_EQ(Form->MetaData->Text(), QStringLiteral("Song A"));
     EXPECT_TRUE(Form->MetaDataTimer->Enabled());

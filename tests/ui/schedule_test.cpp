@@ -89,7 +89,11 @@ protected:
         TXMLDocument document;
         document.SetXML(QString::fromUtf8(Entry));
         document.SetActive(true);
-        Form->LoadSchedule(document.DocumentElement());
+        // Its document fetched ahead, as the configuration walk has it fetched.
+        const TXMLNode entry = document.DocumentElement();
+        Form->FetchSchedulesAhead({Form->StationBaseURL + entry.ChildNode(QStringLiteral("source")).Text()}, {});
+        ASSERT_TRUE(DocumentsArrived());
+        Form->LoadSchedule(entry);
     }
 
     bool ScheduleTileAdded() const

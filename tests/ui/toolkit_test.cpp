@@ -250,3 +250,24 @@ TEST(Toolkit, LabelKeepsItsTextAndAutoSizesToWrappedText)
     label->SetText(QStringLiteral("a long description that needs several lines"));
     EXPECT_GT(label->Height(), 2 * oneLine);
 }
+
+TEST(Toolkit, AHugeTextIsCutBeforeItIsLaidOut)
+{
+    // A station's 20 MB line: laid out whole it holds the UI thread for
+    // seconds and takes a gigabyte; no control shows more than a screenful.
+    TForm form;
+    form.SetClientSize(360, 200);
+    auto* label = new TLabel(&form);
+    label->SetWidth(300);
+    label->ChangeTextSettings([](TTextSettings& s) { s.WordWrap = true; });
+    label->SetAutoSize(true);
+    const QString huge = QStringLiteral("Song ").repeated(4 * 1024 * 1024);
+    QElapsedTimer clock;
+    clock.start();
+    label->SetText(huge);
+    form.grab();
+    // Several seconds when the whole text reaches the layout.
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(label->Text().size(), huge.size());
+    EXPECT_GT(label->Height(), QFontMetricsF(label->EffectiveFont()).height());
+}

@@ -29,6 +29,7 @@ protected:
     {
         Server.ServeText(UpdatePath, Document);
         Form->CheckForUpdate();
+        EXPECT_TRUE(DocumentsArrived());
         return Notice();
     }
 };
@@ -72,12 +73,14 @@ TEST_F(UpdateCheckTest, AnErrorPageOrNoServerOpensNothing)
 {
     // Nothing served: the server's own error page parses, and has no Version.
     Form->CheckForUpdate();
+    ASSERT_TRUE(DocumentsArrived());
     EXPECT_EQ(Server.CountRequests(UpdatePath), 1);
     EXPECT_TRUE(Form->XMLData.Active());
     EXPECT_EQ(Notice(), nullptr);
 
     Server.Stop();
     Form->CheckForUpdate();
+    ASSERT_TRUE(DocumentsArrived());
     EXPECT_FALSE(Form->XMLData.Active());
     EXPECT_EQ(Notice(), nullptr);
     EXPECT_TRUE(Errors.Messages.isEmpty());

@@ -8,6 +8,8 @@
 #include <QRandomGenerator>
 
 #include <functional>
+#include <mutex>
+#include <vector>
 
 #include "core/failure_log_gate.h"
 #include "core/now_playing_document.h"
@@ -139,7 +141,12 @@ public:
     void FormClose(QObject* Sender, TCloseAction& Action);
     void StartupTimerTimer(QObject* Sender);
     void ReloadStation();
-    void LoadStationConfig();
+    // Fetches the configuration off the UI thread and applies it on the UI
+    // thread when it arrives; Then runs after a configuration was applied.
+    void LoadStationConfig(std::function<void()> Then = {});
+    // The documents of the reload (configuration, schedules, update), each
+    // fetched on its own thread; the window cancels them when it closes.
+    TBackgroundThreads DocumentFetches;
 
     // ---- Playback and the watchdog ----
     void PlayButtonClick(QObject* Sender);
@@ -148,10 +155,15 @@ public:
     // The outcome of a start, run on the UI thread while the start-up thread waits.
     void StreamPlayingStep();
     void StreamFailedStep();
-    // Cancels a start under way and waits for its thread; no start can follow.
+    // Cancels a start under way and waits for its thread.
     void CancelStreamStart();
     // The start-up threads; the window waits for them before it goes.
     TBackgroundThreads StartupThreads;
+    // The start under way, if any; a stop cancels it.
+    TCancelToken StreamStart = std::make_shared<TCancellation>();
+    // How a start-up thread opens the stream (tests replace it to make it fail).
+    std::function<void(TMediaPlayer& Player, const QString& Address)> OpenStream =
+        [](TMediaPlayer& Player, const QString& Address) { Player.SetFileName(Address); };
 
     // ---- Menu tiles, navigation, keys and resizing ----
     // Builds one tile at the end of the menu and returns its picture's bitmap,
@@ -178,6 +190,10 @@ public:
     void LoadInstagram(QObject* Sender);
 
     // ---- Schedule ----
+    // Fetches the schedule documents at these addresses off the UI thread, in
+    // order, for the walk's schedule steps to take one by one; Then runs on the
+    // UI thread once they are all in.
+    void FetchSchedulesAhead(const QStringList& URLs, std::function<void()> Then);
     // The schedule step of the configuration walk, for a schedule entry whose flag is on.
     void LoadSchedule(const TXMLNode& Entry);
     // One show block at the foot of a day column. Show is the show element;
@@ -189,13 +205,20 @@ public:
     std::function<QDate()> ScheduleToday = &QDate::currentDate;
 
     // ---- Update check ----
-    void CheckForUpdate();
+    // Fetches the update document off the UI thread; on the UI thread, opens
+    // the notice when it names a newer build, then runs Then.
+    void CheckForUpdate(std::function<void()> Then = {});
 
     // ---- Now playing, images, background and notifications ----
     // Polls the now-playing document (also called directly, with no sender).
     void MetaDataTimerTimer(QObject* Sender);
     // Fetches the picture of the now-playing line for the On Now page and tile.
     void ImageTimerTimer(QObject* Sender);
+    // The now-playing polls and On Now pictures on their way, off the UI thread.
+    TBackgroundThreads NowPlayingPolls;
+    TBackgroundThreads PictureFetches;
+    TCancelToken NowPlayingFetch = std::make_shared<TCancellation>();
+    TCancelToken PictureFetch = std::make_shared<TCancellation>();
     // Starts the image loader thread over ImageLoadQueue and returns at once.
     void ProcessImageList();
     bool HandleAppEvent(TApplicationEvent AAppEvent, QObject* AContext);
@@ -221,6 +244,20 @@ protected:
     // The box of the page shown, for the scroll keys (page_scrolling.cpp).
     TControl* KeyScrollTarget() override;
 
+    // The outcome of one document fetched off the UI thread.
+    struct TFetchedText {
+        QString URL;
+        bool Received = false;   // false: the transfer failed, Error says why
+        QString Text;
+        QString Error;
+    };
+    using TApplyFetched = std::function<void(const std::vector<TFetchedText>& Outcomes)>;
+    // Fetches the addresses one after another on a thread of Threads, each
+    // body limited to MaxBytes, and runs Apply with their outcomes, in the
+    // same order, on the UI thread, unless the returned run is cancelled first.
+    TCancelToken FetchTexts(TBackgroundThreads& Threads, const QStringList& URLs, qint64 MaxBytes,
+                            TApplyFetched Apply);
+
 private:
     void CreateDesign();
     void CreateHeader(TScrollBox* Parent);
@@ -230,7 +267,22 @@ private:
     void CreateNonVisualComponents();
     void BindEvents();
     void BindMediaControls();
+    // The configuration as fetched: read, then walked once its schedules are in.
+    void ReceiveStationConfig(const TFetchedText& Outcome, std::function<void()> Then);
+    void WalkStationConfig();
+    // The addresses of the schedule documents the walk will fetch, in document order.
+    QStringList ScheduleSourcesAhead();
     void ApplyStationEntry(const TXMLNode& Entry);
+    // Schedule documents fetched ahead of the walk, taken in order by LoadSchedule.
+    std::vector<TFetchedText> SchedulesAhead;
+    void ApplyUpdateDocument(const TFetchedText& Outcome);
+    // The rest of the reload once the configuration is applied.
+    void ContinueReload();
+    // The now-playing poll's outcome and the steps that follow it.
+    void ReceiveNowPlayingDocument(const TFetchedText& Outcome);
+    void ShowNowPlayingLine();
+    // Held by a start-up thread while it talks to the player.
+    std::mutex StreamStartLock;
     static bool EntryIsVisible(const TXMLNode& Entry);
     // Pages, links and contacts: the configuration entries that become tiles and pages.
     void AddPhotoEntry(const TXMLNode& Entry);

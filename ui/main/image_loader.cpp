@@ -11,9 +11,13 @@
 #include "core/address_kind.h"
 #include "core/app_error.h"
 #include "core/log_categories.h"
+#include "ui/main/document_limits.h"
 #include "ui/toolkit/picture_decoder.h"
 
 #include <QPointer>
+
+#include <algorithm>
+#include <cmath>
 
 #include <vector>
 
@@ -26,6 +30,7 @@ struct TImageLoaderRun {
     // The targets' addresses, for the loader's own list: compared, never followed there.
     std::vector<TBitmap*> TargetAddresses;
     TBitmap* LogoAddress = nullptr;
+    QSize ShownAt;
 
     // UI thread only: the same bitmaps, guarded, for the copies.
     std::vector<QPointer<TBitmap>> Targets;
@@ -61,14 +66,19 @@ void TForm1::ProcessImageList()
         run->TargetAddresses.push_back(ImageLoadQueue.Objects(i));
         run->Targets.emplace_back(ImageLoadQueue.Objects(i));
     }
+    // No tile or show picture is shown larger than the window: none is decoded larger.
+    const qreal side = std::max(width(), height()) * devicePixelRatioF();
+    run->ShownAt = QSize(int(std::ceil(side)), int(std::ceil(side)));
     run->LogoAddress = LogoImage->Bitmap();
     run->Logo = LogoImage->Bitmap();
 
     ImageLoaderThreads.Start([this, run](TBackgroundThreads::TThread& thread) {
         // On the loader thread. Its own request on the window's client (the same
         // user agent, time-outs and cookies): a request object serves one thread,
-        // and the UI thread keeps NetHTTPRequest1.
-        TNetHTTPRequest request(NetHTTPClient1);
+        // and the UI thread keeps NetHTTPRequest1. The run's token ends a
+        // download under way at once when the window closes.
+        TNetHTTPRequest request(NetHTTPClient1, thread.Cancellation());
+        request.MaxBodyBytes = DocumentLimits::Picture;
         TStringList<TBitmap> ImageLoaderImages;
         const int count = int(run->Addresses.size());
         const float ProgressStep = count > 0 ? 75.0f / float(count) : 0.0f;
@@ -88,7 +98,7 @@ void TForm1::ProcessImageList()
                     QByteArray body;
                     const int status = request.Get(address, body);
                     if (status == 200) {
-                        source.Picture = DecodePicture(body);
+                        source.Picture = DecodePicture(body, run->ShownAt);
                         downloaded = true;
                     } else {
                         qCWarning(LogImages).noquote() << "The picture" << AddressForLog(address)

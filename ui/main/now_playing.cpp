@@ -1,8 +1,8 @@
 // The now-playing feed: while the stream plays, the station's now-playing
 // document is fetched every 20 seconds and its line shown under the logo. A
 // changed line schedules a picture refresh and, in the background, renews the
-// notification. On the UI thread; the fetch blocks it for at most the HTTP
-// client's time-outs.
+// notification. The fetch runs off the UI thread; the document is read and the
+// line shown on the UI thread when it arrives.
 #include "ui/main/Unit1.h"
 
 #include "core/address_kind.h"
@@ -10,33 +10,55 @@
 #include "core/log_categories.h"
 #include "core/now_playing_document.h"
 #include "core/text_rules.h"
+#include "ui/main/document_limits.h"
 
 void TForm1::MetaDataTimerTimer(QObject*)
 {
-    if (MediaPlayer1->State() == TMediaState::Playing) {
-        // What went wrong with this poll, for the log; empty when nothing did.
-        QString failure;
+    if (MediaPlayer1->State() != TMediaState::Playing) {
+        // No request; the line and the timer are looked after all the same.
+        ShowNowPlayingLine();
+        return;
+    }
+    // A poll still on its way finishes this one too: one request at a time.
+    if (NowPlayingPolls.Running() > 0 && !NowPlayingFetch->Cancelled())
+        return;
+    // A stop or a reload cancels the poll, so a late answer shows nothing.
+    NowPlayingFetch = FetchTexts(NowPlayingPolls, {MetaDataURL}, DocumentLimits::NowPlaying,
+                                 [this](const std::vector<TFetchedText>& Outcomes) {
+                                     ReceiveNowPlayingDocument(Outcomes.front());
+                                     ShowNowPlayingLine();
+                                 });
+}
+
+// On the UI thread, when the poll's fetch has ended.
+void TForm1::ReceiveNowPlayingDocument(const TFetchedText& Outcome)
+{
+    // What went wrong with this poll, for the log; empty when nothing did.
+    QString failure;
+    if (Outcome.Received) {
         try {
             // Whatever body arrives is parsed, whatever its status: an error page
             // that is no now-playing document simply has no line in it.
-            const TNetHTTPRequest::TResponse response = NetHTTPRequest1.Get(MetaDataURL);
-            if (response.StatusCode != 200)
-                failure = QStringLiteral("HTTP status %1").arg(response.StatusCode);
-            XMLMetaData.SetXML(response.ContentAsString);
+            XMLMetaData.SetXML(Outcome.Text);
             XMLMetaData.SetActive(true);
         } catch (const std::exception& error) {
-            // A failed fetch keeps the document of the last poll; a body that is
-            // not XML leaves none. Both are read below like any other outcome.
-            failure = failure.isEmpty() ? MessageOf(error) : failure + QStringLiteral(", ") + MessageOf(error);
+            // A body that is not XML leaves no document.
+            failure = MessageOf(error);
         }
-
-        const TNowPlayingReading reading = ReadNowPlayingDocument(XMLMetaData);
-        NowPlayingText = reading.Line;
-        if (reading.Usable)
-            NowPlayingImageURL = reading.PictureURL;
-        LogNowPlayingPoll(failure, reading);
+    } else {
+        // A failed fetch keeps the document of the last poll.
+        failure = Outcome.Error;
     }
 
+    const TNowPlayingReading reading = ReadNowPlayingDocument(XMLMetaData);
+    NowPlayingText = reading.Line;
+    if (reading.Usable)
+        NowPlayingImageURL = reading.PictureURL;
+    LogNowPlayingPoll(failure, reading);
+}
+
+void TForm1::ShowNowPlayingLine()
+{
     // Compared with what the label shows, so a text put there meanwhile (the
     // version the logo taps show) gives way to the line at the next tick.
     if (!NowPlayingText.isEmpty() && !SameEntryName(NowPlayingText, MetaData->Text())) {

@@ -17,12 +17,34 @@ void TForm1::PlayButtonClick(QObject*)
     // Read here, on the UI thread, so the start-up thread touches only the player.
     const QString address = StreamURL;
     TMediaPlayer* player = MediaPlayer1.get();
-    StartupThreads.Start([this, player, address](TBackgroundThreads::TThread& thread) {
-        // On the start-up thread: opening may block on the network (bounded by the player).
-        player->SetFileName(address);
-        player->Play();
-        // One look, no waiting: a stream that is not playing now has failed.
-        const bool playing = player->State() == TMediaState::Playing;
+    StreamStart = StartupThreads.Start([this, player, address, open = OpenStream](TBackgroundThreads::TThread& thread) {
+        bool playing = false;
+        try {
+            // One start at a time talks to the player: a start cancelled by a
+            // stop may still be leaving the player when the listener starts again.
+            std::lock_guard serial(StreamStartLock);
+            // On the start-up thread: opening may block on the network (bounded
+            // by the player; a stop cancels it).
+            if (thread.Cancelled())
+                return;
+            open(*player, address);
+            if (thread.Cancelled())
+                return;
+            player->Play();
+            // A stop that came while Play ran found nothing playing yet: the
+            // listener asked for silence, so this start ends it here.
+            if (thread.Cancelled()) {
+                player->Stop();
+                return;
+            }
+            // One look, no waiting: a stream that is not playing now has failed.
+            playing = player->State() == TMediaState::Playing;
+        } catch (const std::exception& error) {
+            qCWarning(LogMedia) << "The stream could not be started:" << MessageOf(error);
+        } catch (...) {
+            qCWarning(LogMedia) << "The stream could not be started: unknown error";
+        }
+        // Dropped when a stop or the window's close cancelled this start meanwhile.
         thread.HandOver(this, [this, playing] {
             if (playing)
                 StreamPlayingStep();
@@ -58,7 +80,12 @@ void TForm1::StreamFailedStep()
 
 void TForm1::StopButtonClick(QObject*)
 {
-    if (MediaPlayer1->State() == TMediaState::Playing)
+    // A start under way is given up first, so it hands back no outcome and
+    // starts nothing; the player's stop below cancels its open.
+    StreamStart->Cancel();
+    // A poll on its way would show a line for a stream that no longer plays.
+    NowPlayingFetch->Cancel();
+    if (MediaPlayer1->State() == TMediaState::Playing || StartupThreads.Running() > 0)
         MediaPlayer1->Stop();
     StopButton->SetVisible(false);
     PlayButton->SetVisible(true);
@@ -74,6 +101,7 @@ void TForm1::CancelStreamStart()
 {
     // Stopping cancels an open under way, so the start-up thread ends at once;
     // its outcome is dropped. A player that is not opening is left alone.
+    StartupThreads.CancelAll();
     if (StartupThreads.Running() > 0)
         MediaPlayer1->Stop();
     StartupThreads.CancelAndJoin();

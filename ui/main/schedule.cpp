@@ -1,6 +1,7 @@
 // The programme schedule: its document fetched when the configuration names
 // it, one tab per day with today's selected, and swipes between the days.
-// All on the UI thread; the fetch blocks it for at most the client's time-outs.
+// All on the UI thread; the document is fetched before the configuration walk
+// reaches it (see station_config.cpp), so the walk never waits on the network.
 #include "ui/main/Unit1.h"
 
 #include "core/address_kind.h"
@@ -25,9 +26,16 @@ void TForm1::LoadSchedule(const TXMLNode& Entry)
     ScheduleImagesURL = StationBaseURL + Entry.ChildNode(QStringLiteral("images")).Text();
 
     try {
-        // The status code is not examined: an error page that parses is read like a schedule.
-        const TNetHTTPRequest::TResponse response = NetHTTPRequest1.Get(ScheduleURL);
-        SCXMLData.SetXML(response.ContentAsString);
+        // Fetched ahead of the walk, in document order (the walk never waits on
+        // the network). The status code is not examined: an error page that
+        // parses is read like a schedule.
+        if (SchedulesAhead.empty() || SchedulesAhead.front().URL != ScheduleURL)
+            throw EAppError(QStringLiteral("The schedule %1 was not fetched").arg(ScheduleURL));
+        const TFetchedText outcome = SchedulesAhead.front();
+        SchedulesAhead.erase(SchedulesAhead.begin());
+        if (!outcome.Received)
+            throw EAppError(outcome.Error);
+        SCXMLData.SetXML(outcome.Text);
         SCXMLData.SetActive(true);
     } catch (const std::exception& error) {
         // Without a schedule the page opens on no tabs; nothing is said to the listener.

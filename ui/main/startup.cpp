@@ -47,10 +47,18 @@ TForm1::TForm1(QWidget* AOwner) : TForm(AOwner), StationBaseURL(StationBaseURLSe
 
 TForm1::~TForm1()
 {
-    // No life-cycle event for a window being taken apart, and no loader step for it.
+    // No life-cycle event for a window being taken apart, and no step of a
+    // background run for it: each is cancelled and waited for (briefly: a
+    // cancel ends their transfers at once).
     ApplicationEventService.reset();
-    ImageLoaderThreads.CancelAndJoin();
-    CancelStreamStart();
+    DocumentFetches.Shutdown();
+    NowPlayingPolls.Shutdown();
+    PictureFetches.Shutdown();
+    ImageLoaderThreads.Shutdown();
+    StartupThreads.CancelAll();
+    if (StartupThreads.Running() > 0)
+        MediaPlayer1->Stop();
+    StartupThreads.Shutdown();
     if (Form1 == this)
         Form1 = nullptr;
 }
@@ -66,6 +74,10 @@ void TForm1::ReloadStation()
 {
     MetaDataTimer->SetEnabled(false);
     ImageTimer->SetEnabled(false);
+    // Nothing of an earlier load may land in the new one.
+    DocumentFetches.CancelAll();
+    NowPlayingFetch->Cancel();
+    PictureFetch->Cancel();
 
     for (int i = ScheduleDays->TabCount() - 1; i >= 0; --i)
         delete ScheduleDays->Tab(i);
@@ -84,16 +96,23 @@ void TForm1::ReloadStation()
     LoadProgress->SetVisible(true);
     LoadProgress->SetValue(5);
 
-    LoadStationConfig();
+    // The documents arrive off the UI thread; each step below runs on the UI
+    // thread once the one before it has, and an error in one ends the reload there.
+    LoadStationConfig([this] { ContinueReload(); });
+}
+
+void TForm1::ContinueReload()
+{
     // No configuration, or one without a stream: the loading screen stays.
     if (StreamURL.isEmpty())
         return;
     LoadProgress->SetValue(15);
-    CheckForUpdate();
-    LoadProgress->SetValue(20);
-    PlayButtonClick(nullptr);
-    // The pictures load in the background; the loader's last step ends "Loading...".
-    ProcessImageList();
+    CheckForUpdate([this] {
+        LoadProgress->SetValue(20);
+        PlayButtonClick(nullptr);
+        // The pictures load in the background; the loader's last step ends "Loading...".
+        ProcessImageList();
+    });
 }
 
 void TForm1::FormClose(QObject*, TCloseAction&)
@@ -104,10 +123,20 @@ void TForm1::FormClose(QObject*, TCloseAction&)
     }
     // The watchdog would otherwise take the stop for a lost stream and start it again.
     RestartTimer->SetEnabled(false);
+    // Nor the image loader: its last step would poll the feed for a closed
+    // window. Nor any document or picture on its way. All are cancelled before
+    // any is waited for; cancelled transfers end at once, so the waits here are
+    // short whatever the network does.
+    ImageLoaderThreads.CancelAll();
+    DocumentFetches.CancelAll();
+    NowPlayingPolls.CancelAll();
+    PictureFetches.CancelAll();
     // A start still under way must not report to a closing window.
     CancelStreamStart();
-    // Nor the image loader: its last step would poll the feed for a closed window.
     ImageLoaderThreads.CancelAndJoin();
+    DocumentFetches.CancelAndJoin();
+    NowPlayingPolls.CancelAndJoin();
+    PictureFetches.CancelAndJoin();
     NetState.reset();
     NotificationCenter1.CancelAll();
 }

@@ -1,12 +1,15 @@
-// The station configuration: fetched once per run, its global settings read,
-// then its entries handed in document order to the code that builds each kind.
+// The station configuration: fetched once per run off the UI thread, its
+// global settings read, then its entries handed in document order to the code
+// that builds each kind, on the UI thread.
 #include "ui/main/Unit1.h"
 
+#include "core/app_error.h"
 #include "core/log_categories.h"
 #include "core/station_url.h"
 #include "core/text_rules.h"
 #include "platform/settings/station_setting.h"
 #include "ui/toolkit/polish_new_controls.h"
+#include "ui/main/document_limits.h"
 
 #include <QDateTime>
 
@@ -30,31 +33,42 @@ QString ForTheLog(QString Message, const QString& StationURL)
 
 }  // namespace
 
-void TForm1::LoadStationConfig()
+void TForm1::LoadStationConfig(std::function<void()> Then)
 {
     // The advert pick draws from this generator.
     Random.seed(quint32(QDateTime::currentMSecsSinceEpoch()));
 
     if (!IsStationBaseURL(StationBaseURL)) {
         // A setting that cannot be right: nothing is fetched.
-        PlayerStatus->SetText(StationBaseURLError(QLatin1String(StationURLVariable), StationBaseURL));
-        qCWarning(LogConfig).noquote() << ForTheLog(PlayerStatus->Text(), StationBaseURL);
+        TFetchedText outcome;
+        outcome.Error = StationBaseURLError(QLatin1String(StationURLVariable), StationBaseURL);
+        ReceiveStationConfig(outcome, std::move(Then));
+        return;
+    }
+    qCDebug(LogConfig) << "requesting station configuration from" << StationBaseURL;
+    // "Loading..." at 5 stays up while the document is on its way.
+    FetchTexts(DocumentFetches, {StationBaseURL + QStringLiteral("livedata/radioplayer.xml")},
+               DocumentLimits::StationConfig,
+               [this, then = std::move(Then)](const std::vector<TFetchedText>& Outcomes) {
+                   ReceiveStationConfig(Outcomes.front(), then);
+               });
+}
+
+// On the UI thread, when the configuration's fetch has ended.
+void TForm1::ReceiveStationConfig(const TFetchedText& Outcome, std::function<void()> Then)
+{
+    try {
+        if (!Outcome.Received)
+            throw EAppError(Outcome.Error);
+        // The status code is not examined: an error page that is a document is applied.
+        XMLData.SetXML(Outcome.Text);
+        XMLData.SetActive(true);
+    } catch (const std::exception& error) {
+        // The status line shows what fits of it; the log keeps it whole.
+        PlayerStatus->SetText(MessageOf(error));
+        qCWarning(LogConfig).noquote() << "The station configuration could not be read:"
+                                       << ForTheLog(PlayerStatus->Text(), StationBaseURL);
         XMLData.SetActive(false);
-    } else {
-        try {
-            qCDebug(LogConfig) << "requesting station configuration from" << StationBaseURL;
-            // The status code is not examined: an error page that is a document is applied.
-            const TNetHTTPRequest::TResponse response =
-                NetHTTPRequest1.Get(StationBaseURL + QStringLiteral("livedata/radioplayer.xml"));
-            XMLData.SetXML(response.ContentAsString);
-            XMLData.SetActive(true);
-        } catch (const std::exception& error) {
-            // The status line shows what fits of it; the log keeps it whole.
-            PlayerStatus->SetText(MessageOf(error));
-            qCWarning(LogConfig).noquote() << "The station configuration could not be read:"
-                                           << ForTheLog(PlayerStatus->Text(), StationBaseURL);
-            XMLData.SetActive(false);
-        }
     }
 
     if (!XMLData.Active() || XMLData.IsEmpty()) {
@@ -63,6 +77,51 @@ void TForm1::LoadStationConfig()
         return;
     }
 
+    // The schedules the walk will need are fetched first, all in one go, so
+    // the walk itself never waits; the window stays at "Loading..." meanwhile.
+    const QStringList schedules = ScheduleSourcesAhead();
+    auto walkThen = [this, then = std::move(Then)] {
+        WalkStationConfig();
+        if (then)
+            then();
+    };
+    if (schedules.isEmpty()) {
+        SchedulesAhead.clear();
+        walkThen();
+        return;
+    }
+    FetchSchedulesAhead(schedules, walkThen);
+}
+
+void TForm1::FetchSchedulesAhead(const QStringList& URLs, std::function<void()> Then)
+{
+    FetchTexts(DocumentFetches, URLs, DocumentLimits::Schedule,
+               [this, then = std::move(Then)](const std::vector<TFetchedText>& Outcomes) {
+                   SchedulesAhead = Outcomes;
+                   if (then)
+                       then();
+               });
+}
+
+QStringList TForm1::ScheduleSourcesAhead()
+{
+    // The walk's own rules, read ahead: the schedule entries it will apply, up
+    // to the first entry it cannot read (where the walk will stop with the error).
+    QStringList sources;
+    try {
+        const TXMLNode root = XMLData.DocumentElement();
+        for (const TXMLNode& entry : root.Elements()) {
+            if (SameEntryName(entry.NodeName(), QStringLiteral("schedule")) && EntryIsVisible(entry))
+                sources.append(StationBaseURL + entry.ChildNode(QStringLiteral("source")).Text());
+        }
+    } catch (const EAppError&) {
+        // The walk meets this error in its turn and reports it.
+    }
+    return sources;
+}
+
+void TForm1::WalkStationConfig()
+{
     // From here on an element that cannot be read ends the walk with its error.
     const TXMLNode root = XMLData.DocumentElement();
     const TXMLNode config = root.ChildNode(QStringLiteral("config"));
@@ -89,6 +148,7 @@ void TForm1::LoadStationConfig()
         ApplyStationEntry(entry);
         PolishNewControls();
     }
+    SchedulesAhead.clear();
 }
 
 void TForm1::ApplyStationEntry(const TXMLNode& Entry)

@@ -1,7 +1,7 @@
 // The update check: once per start, between the configuration and playback,
 // the station's update document is read and, when it names a newer build than
 // this one, the update notice opens over the window without blocking it.
-// UI thread; the fetch blocks it for at most the client's time-outs.
+// The fetch runs off the UI thread; the document is read on the UI thread.
 #include "ui/main/Unit1.h"
 
 #include "core/address_kind.h"
@@ -10,22 +10,34 @@
 #include "core/screen_fit_rules.h"
 #include "core/update_document.h"
 #include "core/version_order.h"
+#include "ui/main/document_limits.h"
 #include "ui/update/Unit2.h"
 
 #include <QScreen>
 #include <QStringList>
 
-void TForm1::CheckForUpdate()
+void TForm1::CheckForUpdate(std::function<void()> Then)
+{
+    FetchTexts(DocumentFetches, {StationBaseURL + QStringLiteral("livedata/radioplayerupdate.xml")},
+               DocumentLimits::UpdateDocument,
+               [this, then = std::move(Then)](const std::vector<TFetchedText>& Outcomes) {
+                   // On the UI thread. A Version or line that cannot be read ends
+                   // here with its error, and what was to follow does not run.
+                   ApplyUpdateDocument(Outcomes.front());
+                   if (then)
+                       then();
+               });
+}
+
+void TForm1::ApplyUpdateDocument(const TFetchedText& Outcome)
 {
     const QString address = StationBaseURL + QStringLiteral("livedata/radioplayerupdate.xml");
     try {
+        if (!Outcome.Received)
+            throw EAppError(Outcome.Error);
         // The status code is not examined: an error page that parses is read like an update document.
-        const TNetHTTPRequest::TResponse response = NetHTTPRequest1.Get(address);
-        if (response.StatusCode != 200)
-            qCInfo(LogConfig).noquote() << "The update document" << AddressForLog(address) << "answered HTTP status"
-                                        << response.StatusCode;
         // The configuration document goes; nothing reads it after the walk.
-        XMLData.SetXML(response.ContentAsString);
+        XMLData.SetXML(Outcome.Text);
         XMLData.SetActive(true);
     } catch (const std::exception& error) {
         // No update document: start-up goes on without a word to the listener.

@@ -6,33 +6,49 @@
 
 #include <QMetaObject>
 
+#include <chrono>
+#include <condition_variable>
+
+namespace {
+
+// A waiting hand-over looks at its run's token this often; a hand-over that
+// completes wakes it at once.
+constexpr std::chrono::milliseconds CancelCheckInterval{10};
+
+}   // namespace
+
 TBackgroundThreads::~TBackgroundThreads()
 {
-    CancelAndJoin();
+    Shutdown();
 }
 
-void TBackgroundThreads::Start(std::function<void(TThread& Thread)> Body)
+TCancelToken TBackgroundThreads::Start(std::function<void(TThread& Thread)> Body)
 {
+    auto token = std::make_shared<TCancellation>();
     std::lock_guard lock(FLock);
     ReapFinished();
-    if (FCancelled)
-        return;
+    if (FShutDown) {
+        token->Cancel();
+        return token;
+    }
     FThreads.emplace_back();
     TEntry& entry = FThreads.back();
-    entry.Thread = std::thread([this, &entry, body = std::move(Body)] {
-        TThread thread(*this);
+    entry.Token = token;
+    entry.Thread = std::thread([this, &entry, token, body = std::move(Body)] {
+        TThread thread(token);
         try {
             body(thread);
         } catch (const std::exception& error) {
-            // A failure on a background thread ends that thread without a result.
-            qCWarning(LogUi).noquote() << "A background thread ended with an error:" << MessageOf(error);
+            // The run's own code decides what the window hears of a failure;
+            // what escapes it ends the thread and is kept in the log.
+            qCWarning(LogUi) << "A background thread ended with an error:" << MessageOf(error);
         } catch (...) {
-            qCWarning(LogUi) << "A background thread ended with an unknown exception";
+            qCWarning(LogUi) << "A background thread ended with an unknown error";
         }
         std::lock_guard lock(FLock);
         entry.Done = true;
-        FChanged.notify_all();
     });
+    return token;
 }
 
 void TBackgroundThreads::ReapFinished()
@@ -56,56 +72,67 @@ int TBackgroundThreads::Running() const
     return running;
 }
 
+void TBackgroundThreads::CancelAll()
+{
+    std::list<TCancelToken> tokens;
+    {
+        std::lock_guard lock(FLock);
+        for (const TEntry& entry : FThreads)
+            tokens.push_back(entry.Token);
+    }
+    // Outside the lock: a token's wake-ups may take locks of their own.
+    for (const TCancelToken& token : tokens)
+        token->Cancel();
+}
+
 void TBackgroundThreads::CancelAndJoin()
 {
+    CancelAll();
     std::list<TEntry> threads;
     {
         std::lock_guard lock(FLock);
-        FCancelled = true;
-        FChanged.notify_all();
         threads.swap(FThreads);
     }
     for (TEntry& entry : threads)
         entry.Thread.join();
 }
 
-bool TBackgroundThreads::TThread::Cancelled() const
+void TBackgroundThreads::Shutdown()
 {
-    std::lock_guard lock(FOwner.FLock);
-    return FOwner.FCancelled;
+    {
+        std::lock_guard lock(FLock);
+        FShutDown = true;
+    }
+    CancelAndJoin();
 }
 
 bool TBackgroundThreads::TThread::HandOver(QObject* Receiver, std::function<void()> Step)
 {
-    // The step and its completion flag are shared with the queued call, which
-    // may still sit in the event queue after this thread gave up waiting.
+    // Shared with the queued call, which may still sit in the event queue after
+    // this thread gave up waiting; it then finds the run cancelled and does nothing.
     struct TShared {
+        std::mutex Lock;
+        std::condition_variable Changed;
         std::function<void()> Step;
         bool Ran = false;
     };
     auto shared = std::make_shared<TShared>();
     shared->Step = std::move(Step);
-    TBackgroundThreads& owner = FOwner;
-    {
-        std::lock_guard lock(owner.FLock);
-        if (owner.FCancelled)
-            return false;
-    }
+    if (FToken->Cancelled())
+        return false;
     QMetaObject::invokeMethod(
         Receiver,
-        [shared, &owner] {
-            {
-                std::lock_guard lock(owner.FLock);
-                if (owner.FCancelled)
-                    return;
-            }
+        [shared, token = FToken] {
+            if (token->Cancelled())
+                return;
             RunGuarded(shared->Step);
-            std::lock_guard lock(owner.FLock);
+            std::lock_guard lock(shared->Lock);
             shared->Ran = true;
-            owner.FChanged.notify_all();
+            shared->Changed.notify_all();
         },
         Qt::QueuedConnection);
-    std::unique_lock lock(owner.FLock);
-    owner.FChanged.wait(lock, [&] { return shared->Ran || owner.FCancelled; });
+    std::unique_lock lock(shared->Lock);
+    while (!shared->Ran && !FToken->Cancelled())
+        shared->Changed.wait_for(lock, CancelCheckInterval);
     return shared->Ran;
 }

@@ -1,35 +1,39 @@
 #pragma once
 
-#include <QObject>
-#include <QPointer>
+#include "core/cancellation.h"
 
-#include <condition_variable>
+#include <QObject>
+
 #include <functional>
 #include <list>
-#include <memory>
 #include <mutex>
 #include <thread>
 
-// Short-lived background threads of a window, each running one procedure and
-// ending by itself, that hand their results to the UI thread synchronously:
-// the background thread waits until the handed step has run there.
+// Short-lived background threads of a window, each running one procedure (one
+// run) and ending by itself, that hand their results to the UI thread
+// synchronously: the background thread waits until the handed step has run.
 //
-// The window cancels them when it goes: a thread waiting on a hand-over is
-// released at once (its step is dropped), and the window waits for every
-// thread to end, so no thread outlives the controls it reports to.
+// Each run has its own cancellation token. Cancelling a run releases its
+// waiting hand-over at once and drops every step it has not yet run, also one
+// already queued; HTTP requests made with the token end within milliseconds.
+// Cancelling a run never affects a later one. The window shuts the whole set
+// down when it goes: every run is cancelled and waited for, so no thread
+// outlives the controls it reports to, and no new run starts.
 class TBackgroundThreads {
 public:
     class TThread {
     public:
         // Runs Step on Receiver's (UI) thread and waits until it has run.
-        // False when the owner was cancelled first: the step did not run.
+        // False when the run was cancelled first: the step did not run.
         bool HandOver(QObject* Receiver, std::function<void()> Step);
-        bool Cancelled() const;
+        bool Cancelled() const { return FToken->Cancelled(); }
+        // For the waits of this run (HTTP requests), so a cancel ends them.
+        const TCancelToken& Cancellation() const { return FToken; }
 
     private:
         friend class TBackgroundThreads;
-        explicit TThread(TBackgroundThreads& Owner) : FOwner(Owner) {}
-        TBackgroundThreads& FOwner;
+        explicit TThread(TCancelToken Token) : FToken(std::move(Token)) {}
+        TCancelToken FToken;
     };
 
     TBackgroundThreads() = default;
@@ -37,22 +41,29 @@ public:
     TBackgroundThreads(const TBackgroundThreads&) = delete;
     TBackgroundThreads& operator=(const TBackgroundThreads&) = delete;
 
-    // Starts a thread running Body. Threads that have ended are reaped here.
-    void Start(std::function<void(TThread& Thread)> Body);
-    // Releases every waiting hand-over, refuses new ones, and waits for all threads to end.
+    // Starts a thread running Body and returns the run's token: cancel it to
+    // end this run alone. Threads that have ended are reaped here. After
+    // Shutdown nothing starts and the token comes back cancelled.
+    // An exception that escapes Body ends the thread and is logged.
+    TCancelToken Start(std::function<void(TThread& Thread)> Body);
+    // Cancels every run under way; later starts run as usual.
+    void CancelAll();
+    // Cancels every run under way and waits for their threads to end.
     void CancelAndJoin();
+    // CancelAndJoin, and refuses every later start: the owner is going.
+    void Shutdown();
     // Threads started and not yet ended.
     int Running() const;
 
 private:
     struct TEntry {
         std::thread Thread;
+        TCancelToken Token;
         bool Done = false;
     };
     void ReapFinished();
 
     mutable std::mutex FLock;
-    std::condition_variable FChanged;
-    bool FCancelled = false;
+    bool FShutDown = false;
     std::list<TEntry> FThreads;
 };

@@ -5,7 +5,7 @@
 #include <QBuffer>
 #include <QImageReader>
 
-QImage DecodePicture(const QByteArray& Bytes)
+QImage DecodePicture(const QByteArray& Bytes, QSize ShownAt)
 {
     QBuffer buffer;
     buffer.setData(Bytes);
@@ -22,6 +22,14 @@ QImage DecodePicture(const QByteArray& Bytes)
         throw EAppError(QStringLiteral("The picture is too large to show (%1 x %2 pixels).")
                             .arg(size.width())
                             .arg(size.height()));
+
+    // Decoded no larger than it is shown: a 5000 x 5000 picture on an 85 x 85
+    // tile would otherwise keep 100 MB of pixels. Never enlarged here.
+    if (size.isValid() && ShownAt.isValid() && !ShownAt.isEmpty() &&
+        (size.width() > ShownAt.width() || size.height() > ShownAt.height()))
+        reader.setScaledSize(size.scaled(ShownAt, Qt::KeepAspectRatioByExpanding)
+                                 .boundedTo(size)
+                                 .expandedTo(QSize(1, 1)));
 
     QImage picture;
     if (!reader.read(&picture) || picture.isNull())

@@ -8,7 +8,10 @@
 // a picture whose declared size is more than a tile or page could ever show,
 // before any memory is taken for its pixels. Safe on any thread: the image
 // loader decodes on its own thread, the now-playing refresh on the UI thread.
-QImage DecodePicture(const QByteArray& Bytes);
+// ShownAt, when valid, is the most device pixels the picture is shown at: a
+// larger picture is decoded scaled down to cover it (keeping its proportions),
+// so no more pixels are kept than can be seen.
+QImage DecodePicture(const QByteArray& Bytes, QSize ShownAt = QSize());
 
 // The largest picture accepted: a side of 10000 pixels, 25 million pixels in all
 // (100 MB once decoded at four bytes a pixel).

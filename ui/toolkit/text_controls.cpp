@@ -7,6 +7,27 @@
 #include <QPainter>
 #include <QTextLayout>
 
+namespace {
+
+// More than any control of the window can show at once. A longer text (a
+// station's 20 MB now-playing line) is cut to this before it reaches text
+// layout, which would otherwise take seconds and a gigabyte over it; Text
+// itself keeps every character.
+constexpr qsizetype MaxLaidOutCharacters = 16384;
+
+QString LaidOutPart(const QString& Text)
+{
+    if (Text.size() <= MaxLaidOutCharacters)
+        return Text;
+    qsizetype end = MaxLaidOutCharacters;
+    // Never half a surrogate pair.
+    if (Text.at(end - 1).isHighSurrogate())
+        --end;
+    return Text.left(end);
+}
+
+}   // namespace
+
 TTextControl::TTextControl(QWidget* Parent, TStyledSettings Styled) : TControl(Parent), FStyled(Styled)
 {
 }
@@ -22,7 +43,8 @@ void TTextControl::SetText(const QString& Text)
 
 QString TTextControl::ShownText() const
 {
-    return FShowAccelChar ? DisplayedText(FText) : FText;
+    const QString laidOut = LaidOutPart(FText);
+    return FShowAccelChar ? DisplayedText(laidOut) : laidOut;
 }
 
 void TTextControl::SetShowAccelChar(bool Show)
