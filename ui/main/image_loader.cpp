@@ -8,7 +8,7 @@
 // the loader is never more than one step ahead of the window.
 #include "ui/main/Unit1.h"
 
-#include "ui/toolkit/picture_decoder.h"
+#include "platform/images/picture_decoder.h"
 
 #include <QPointer>
 

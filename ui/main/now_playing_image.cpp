@@ -5,7 +5,7 @@
 #include "ui/main/Unit1.h"
 
 #include "core/window_size_rules.h"
-#include "ui/toolkit/picture_decoder.h"
+#include "platform/images/picture_decoder.h"
 
 void TForm1::ImageTimerTimer(QObject*)
 {
