@@ -13,6 +13,8 @@
 #include <QElapsedTimer>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace {
 
 // The configuration as the player fetches it: the status is not examined,
@@ -51,6 +53,28 @@ bool ReadConfiguration(TCheckReport& Report, TNetHTTPRequest& Request, const QSt
         return false;
     }
     return true;
+}
+
+// A station served over plain http that also answers over https: the
+// listener's documents could travel encrypted.
+void CheckHTTPS(TCheckReport& Report, const TCheckOptions& Options)
+{
+    if (!Options.StationURL.startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
+        return;
+    QString secure = Options.StationURL;
+    secure.replace(0, int(qstrlen("http://")), QStringLiteral("https://"));
+    TNetHTTPClient client;
+    client.ConnectionTimeout = std::min(Options.TimeoutSeconds, 2) * 1000;
+    client.ResponseTimeout = client.ConnectionTimeout;
+    TNetHTTPRequest request(client);
+    try {
+        if (request.Get(secure + QStringLiteral("livedata/radioplayer.xml")).StatusCode == 200)
+            Report.Add(TGrade::Warning, QStringLiteral("configuration"), Options.StationURL,
+                       QStringLiteral("The station is read over http, and %1 answers over https too.").arg(secure),
+                       QStringLiteral("Give the player the https address."));
+    } catch (const std::exception&) {
+        // No https: nothing to suggest.
+    }
 }
 
 }  // namespace
@@ -97,5 +121,6 @@ TCheckReport RunStationCheck(const TCheckOptions& Options)
         report.Stream.insert(QStringLiteral("checked"), false);
 
     CheckUpdate(report, request, Options.StationURL + QStringLiteral("livedata/radioplayerupdate.xml"));
+    CheckHTTPS(report, Options);
     return report;
 }
