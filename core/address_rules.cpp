@@ -1,17 +1,12 @@
 #include "core/address_rules.h"
 
+#include "core/address_kind.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
 
 namespace {
-
-bool IsWebAddress(const QUrl& URL)
-{
-    const QString scheme = URL.scheme();
-    return URL.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-           !URL.host().isEmpty();
-}
 
 // Mail programs read the header fields after decoding, so they are checked decoded.
 bool HasOnlyPlainMailFields(const QString& URL)
@@ -36,15 +31,20 @@ bool HasOnlyPlainMailFields(const QString& URL)
 
 bool IsWebPageAddress(const QString& URL)
 {
-    if (URL.compare(QLatin1String("about:blank"), Qt::CaseInsensitive) == 0)
-        return true;
-    return IsWebAddress(QUrl(URL, QUrl::TolerantMode));
+    const TAddressKind kind = ClassifyAddress(URL);
+    return kind == TAddressKind::Web || kind == TAddressKind::AboutBlank;
 }
 
 bool IsDesktopAddress(const QString& URL)
 {
-    const QUrl url(URL, QUrl::TolerantMode);
-    if (IsWebAddress(url))
+    switch (ClassifyAddress(URL)) {
+    case TAddressKind::Web:
         return true;
-    return url.isValid() && url.scheme() == QLatin1String("mailto") && HasOnlyPlainMailFields(URL);
+    case TAddressKind::Mail:
+        return HasOnlyPlainMailFields(URL);
+    case TAddressKind::AboutBlank:
+    case TAddressKind::Other:
+        break;
+    }
+    return false;
 }

@@ -1,16 +1,14 @@
 #include "core/station_url.h"
 
+#include "core/address_kind.h"
+
 #include <QUrl>
 
 bool IsStationBaseURL(const QString& URL)
 {
-    if (!URL.endsWith(u'/'))
-        return false;
-    const QUrl url(URL, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+    // Written out in full as well: a blank or another character that would
+    // need encoding is a typing mistake in a setting, not something to repair.
+    return ClassifyAddress(URL) == TAddressKind::Web && URL.endsWith(u'/') && QUrl(URL, QUrl::StrictMode).isValid();
 }
 
 QString StationBaseURLError(const QString& VariableName, const QString& URL)

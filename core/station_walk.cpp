@@ -15,8 +15,8 @@ QString ChildText(const TXMLNode& Node, const char* Name)
     return Node.ChildNode(QLatin1String(Name)).Text();
 }
 
-// Names met by position: only an element carries one. A processing
-// instruction's target or a comment never names an entry.
+// Names met by position; only elements are visited (TXMLNode::Elements), and
+// this keeps a stray node from ever naming an entry.
 bool IsElementNamed(const TXMLNode& Node, const QString& Name)
 {
     return Node.IsElement() && SameEntryName(Node.NodeName(), Name);
@@ -53,9 +53,7 @@ TStationSettings ReadSettings(const TXMLNode& Root)
 
     const TXMLNode adverts = Root.ChildNode(QStringLiteral("adverts"));
     settings.AdvertsFolder = ChildText(adverts, "images");
-    const int count = adverts.ChildCount();
-    for (int i = 0; i < count; ++i) {
-        const TXMLNode child = adverts.Child(i);
+    for (const TXMLNode& child : adverts.Elements()) {
         if (IsElementNamed(child, QStringLiteral("advert")))
             settings.AdvertImages.append(child.Text());
     }
@@ -67,9 +65,7 @@ void WalkInfo(const TXMLNode& Entry, TStationWalkReceiver& Receiver)
 {
     Receiver.InfoBegin(ChildText(Entry, "title"));
     // A later Size or Colour replaces an earlier one, and applies to every paragraph.
-    const int count = Entry.ChildCount();
-    for (int i = 0; i < count; ++i) {
-        const TXMLNode child = Entry.Child(i);
+    for (const TXMLNode& child : Entry.Elements()) {
         if (IsElementNamed(child, QStringLiteral("Text"))) {
             // The parser resolved the document's own references; the text may carry HTML ones besides.
             Receiver.InfoText(DoubleAmpersands(THTMLEncoding::Decode(child.Text())));
@@ -204,10 +200,8 @@ void WalkStationConfiguration(const TXMLNode& Root, TStationWalkReceiver& Receiv
 {
     Receiver.Settings(ReadSettings(Root));
 
-    // Counted once: the walk visits each child of the root exactly once.
-    const int count = Root.ChildCount();
-    for (int position = 0; position < count; ++position) {
-        const TXMLNode child = Root.Child(position);
+    // Taken once: the walk visits each child element of the root exactly once.
+    for (const TXMLNode& child : Root.Elements()) {
         const std::optional<TStationEntryType> type = StationEntryType(child);
         if (!type) {
             Receiver.OtherChild(child);
@@ -224,16 +218,12 @@ void WalkStationConfiguration(const TXMLNode& Root, TStationWalkReceiver& Receiv
 
 void WalkScheduleDocument(const TXMLNode& Root, TScheduleWalkReceiver& Receiver)
 {
-    const int count = Root.ChildCount();
-    for (int i = 0; i < count; ++i) {
-        const TXMLNode day = Root.Child(i);
+    for (const TXMLNode& day : Root.Elements()) {
         if (!IsElementNamed(day, QStringLiteral("Day")))
             continue;
         const QString dayName = THTMLEncoding::Decode(ChildText(day, "name"));
         Receiver.DayBegin(dayName);
-        const int showCount = day.ChildCount();
-        for (int j = 0; j < showCount; ++j) {
-            const TXMLNode show = day.Child(j);
+        for (const TXMLNode& show : day.Elements()) {
             if (IsElementNamed(show, QStringLiteral("show")))
                 Receiver.Show(show, dayName);
         }

@@ -114,6 +114,18 @@ TXMLNode TXMLNode::Child(int Index) const
     return TXMLNode(FTree, FTree->ChildrenOf(FNode)[static_cast<std::size_t>(Index)]);
 }
 
+std::vector<TXMLNode> TXMLNode::Elements() const
+{
+    std::vector<TXMLNode> elements;
+    if (IsNull())
+        return elements;
+    for (pugi::xml_node_struct* child : FTree->ChildrenOf(FNode)) {
+        if (pugi::xml_node(child).type() == pugi::node_element)
+            elements.push_back(TXMLNode(FTree, child));
+    }
+    return elements;
+}
+
 TXMLDocument::TXMLDocument() = default;
 TXMLDocument::~TXMLDocument() = default;
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace pugi {
 struct xml_node_struct;
@@ -46,6 +47,14 @@ public:
     // position outside 0 to ChildCount() - 1.
     int ChildCount() const;
     TXMLNode Child(int Index) const;
+
+    // The child elements, in document order: what every walk over entries,
+    // adverts, INFO paragraphs, days, shows and update lines visits. Text
+    // between them (indentation too), CDATA, comments and processing
+    // instructions are never entries, though a processing instruction's
+    // target can look like an entry's name. Taken once per call, so a walk
+    // sees the count the document had when it began.
+    std::vector<TXMLNode> Elements() const;
 
 private:
     friend class TXMLDocument;

@@ -1,5 +1,7 @@
 #include "platform/http/net_http_client.h"
 
+#include "core/address_kind.h"
+#include "core/log_categories.h"
 #include "platform/http/http_body_text.h"
 
 #include <QUrl>
@@ -40,13 +42,6 @@ template <typename Value>
 void SetOption(CURL* Handle, CURLoption Option, Value Setting, const char* What)
 {
     ThrowIfSetupFailed(curl_easy_setopt(Handle, Option, Setting), What);
-}
-
-bool IsWebAddress(const QString& URL)
-{
-    const QUrl url(URL);
-    const QString scheme = url.scheme();   // QUrl gives it in lower case
-    return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
 }
 
 }   // namespace
@@ -270,7 +265,7 @@ void TNetHTTPRequest::TTransfer::Configure(const TNetHTTPClient& Client, const Q
 TNetHTTPRequest::TTransfer::TResult TNetHTTPRequest::TTransfer::Run(const TNetHTTPClient& Client,
                                                                    const QString& URL)
 {
-    if (!IsWebAddress(URL))
+    if (ClassifyAddress(URL) != TAddressKind::Web)
         throw ENetHTTPClientException(
             QStringLiteral("Cannot fetch \"%1\": only http and https addresses are allowed").arg(URL));
 
@@ -295,11 +290,15 @@ TNetHTTPRequest::TTransfer::TResult TNetHTTPRequest::TTransfer::Run(const TNetHT
     const CURLcode code = curl_easy_perform(Handle);
     if (code != CURLE_OK) {
         Body.clear();
+        qCDebug(LogHttp).noquote() << "GET" << AddressForLog(URL) << "failed: libcurl error" << int(code)
+                                   << QString::fromUtf8(curl_easy_strerror(code));
         ThrowFailure(code, URL);
     }
 
     TResult result;
     curl_easy_getinfo(Handle, CURLINFO_RESPONSE_CODE, &result.StatusCode);
+    qCDebug(LogHttp).noquote() << "GET" << AddressForLog(URL) << "answered HTTP status" << result.StatusCode << "with"
+                               << Body.size() << "bytes";
     const char* contentType = nullptr;
     if (curl_easy_getinfo(Handle, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
         result.ContentType = contentType;

@@ -1,39 +1,122 @@
+#include "core/address_kind.h"
 #include "core/address_rules.h"
+#include "core/station_url.h"
+#include "tests/support/row_names.h"
 
 #include <gtest/gtest.h>
 
-TEST(AddressRules, WhichAddressesThePageLoadsAndTheDesktopOpens)
+namespace {
+
+struct PolicyRow {
+    const char* URL;
+    bool WebPage;
+    bool Desktop;
+};
+
+class AddressPolicyTest : public testing::TestWithParam<PolicyRow> {};
+
+TEST_P(AddressPolicyTest, WhichAddressesThePageLoadsAndTheDesktopOpens)
 {
-    const struct {
-        const char* URL;
-        bool WebPage;
-        bool Desktop;
-    } rows[] = {
-        {"https://tolvane.example.org/blog.html", true, true},
-        {"http://127.0.0.1:8080/page?x=1", true, true},
-        {"HTTPS://Example.ORG/", true, true},
-        {"https://example.org/a page/caf\xC3\xA9", true, true},  // blanks and non-ASCII as written
-        {"about:blank", true, false},
-        {"ABOUT:BLANK", true, false},
-        {"about:config", false, false},
-        {"mailto://studio@tolvane.example.org", false, true},
-        {"mailto://", false, true},  // an empty e-mail row
-        {"mailto:studio@example.org?subject=Hello&body=Hi", false, true},
-        {"mailto:studio@example.org?attach=/etc/passwd", false, false},
-        {"mailto:studio@example.org?subject=x&Attachment=~/.ssh/id_rsa", false, false},
-        {"mailto:studio@example.org%3Fattach=/etc/passwd", false, false},
-        {"https://", false, false},
-        {"", false, false},
-        {"file:///etc/passwd", false, false},
-        {"javascript:alert(1)", false, false},
-        {"ftp://example.org/file", false, false},
-        {"tel:+441632960481", false, false},
-        {"smb://server/share", false, false},
-        {"example.org/no-scheme", false, false},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.URL);
-        EXPECT_EQ(IsWebPageAddress(QString::fromUtf8(row.URL)), row.WebPage);
-        EXPECT_EQ(IsDesktopAddress(QString::fromUtf8(row.URL)), row.Desktop);
-    }
+    const PolicyRow& row = GetParam();
+    EXPECT_EQ(IsWebPageAddress(QString::fromUtf8(row.URL)), row.WebPage);
+    EXPECT_EQ(IsDesktopAddress(QString::fromUtf8(row.URL)), row.Desktop);
 }
+
+const PolicyRow PolicyRows[] = {
+    {"https://tolvane.example.org/blog.html", true, true},
+    {"http://127.0.0.1:8080/page?x=1", true, true},
+    {"HTTPS://Example.ORG/", true, true},
+    {"https://example.org/a page/caf\xC3\xA9", true, true},  // blanks and non-ASCII as written
+    {"about:blank", true, false},
+    {"ABOUT:BLANK", true, false},
+    {"about:config", false, false},
+    {"mailto://studio@tolvane.example.org", false, true},
+    {"mailto://", false, true},  // an empty e-mail row
+    {"mailto:studio@example.org?subject=Hello&body=Hi", false, true},
+    {"mailto:studio@example.org?attach=/etc/passwd", false, false},
+    {"mailto:studio@example.org?subject=x&Attachment=~/.ssh/id_rsa", false, false},
+    {"mailto:studio@example.org%3Fattach=/etc/passwd", false, false},
+    {"https://", false, false},
+    {"", false, false},
+    {"file:///etc/passwd", false, false},
+    {"javascript:alert(1)", false, false},
+    {"ftp://example.org/file", false, false},
+    {"tel:+441632960481", false, false},
+    {"smb://server/share", false, false},
+    {"example.org/no-scheme", false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, AddressPolicyTest, testing::ValuesIn(PolicyRows), KeyedRowName<&PolicyRow::URL>());
+
+// The cases where the player's callers could answer differently: one kind for
+// each address, and each caller's own policy on top. The HTTP client and the
+// media player take exactly the Web kind.
+struct KindRow {
+    const char* Name;
+    const char* Address;
+    TAddressKind Kind;
+    bool WebPage;
+    bool Desktop;
+    bool Station;
+};
+
+class AddressKindTest : public testing::TestWithParam<KindRow> {};
+
+TEST_P(AddressKindTest, OneKindEachCallerItsOwnPolicy)
+{
+    const KindRow& row = GetParam();
+    const QString address = QString::fromUtf8(row.Address);
+    EXPECT_EQ(ClassifyAddress(address), row.Kind);
+    EXPECT_EQ(IsWebPageAddress(address), row.WebPage);
+    EXPECT_EQ(IsDesktopAddress(address), row.Desktop);
+    EXPECT_EQ(IsStationBaseURL(address), row.Station);
+}
+
+using K = TAddressKind;
+const KindRow KindRows[] = {
+    {"plain", "https://radio.example/", K::Web, true, true, true},
+    // libmpv would take the text for a file name, libcurl refuses it.
+    {"leading blank", " https://radio.example/", K::Other, false, false, false},
+    {"leading tab", "\thttps://radio.example/", K::Other, false, false, false},
+    // Encoded by the HTTP client; a setting that ends in a blank does not end in "/".
+    {"trailing blank", "https://radio.example/ ", K::Web, true, true, false},
+    {"blank inside", "https://radio.example/a b/", K::Web, true, true, false},
+    {"no host", "https://", K::Other, false, false, false},
+    {"three slashes", "https:///livedata/", K::Other, false, false, false},
+    {"one slash", "https:/radio.example/", K::Other, false, false, false},
+    {"no slashes", "http:radio.example/", K::Other, false, false, false},
+    {"only a port", "https://:80/", K::Other, false, false, false},
+    {"upper case scheme", "HTTPS://RADIO.EXAMPLE/", K::Web, true, true, true},
+    {"mixed case scheme", "hTTp://radio.example/", K::Web, true, true, true},
+    {"user name and password", "https://listener:secret@radio.example/", K::Web, true, true, true},
+    {"port", "http://radio.example:8000/", K::Web, true, true, true},
+    {"port out of range", "http://radio.example:99999/", K::Other, false, false, false},
+    {"IPv6 literal", "http://[::1]:8080/", K::Web, true, true, true},
+    {"IPv6 literal unclosed", "http://[::1/", K::Other, false, false, false},
+    {"no trailing slash", "https://radio.example", K::Web, true, true, false},
+    {"non ASCII host", "https://b\xC3\xBC" "cher.example/", K::Web, true, true, true},
+    {"punycode host", "https://xn--bcher-kva.example/", K::Web, true, true, true},
+    {"non ASCII path", "https://radio.example/caf\xC3\xA9/", K::Web, true, true, true},
+    {"blank in host", "https://radio station.example/", K::Other, false, false, false},
+    {"mailto", "mailto:studio@radio.example", K::Mail, false, true, false},
+    {"mailto upper case", "MAILTO:studio@radio.example", K::Mail, false, true, false},
+    {"about blank", "about:blank", K::AboutBlank, true, false, false},
+    {"about blank with a blank", " about:blank", K::Other, false, false, false},
+    {"file", "file:///etc/", K::Other, false, false, false},
+    {"mpv protocol", "av://lavfi:sine/", K::Other, false, false, false},
+    {"relative", "livedata/", K::Other, false, false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, AddressKindTest, testing::ValuesIn(KindRows), RowName());
+
+TEST(AddressForLog, DropsTheUserNameAndPassword)
+{
+    EXPECT_EQ(AddressForLog("https://listener:secret@radio.example:8000/live?x=1"),
+              "https://radio.example:8000/live?x=1");
+    EXPECT_EQ(AddressForLog("https://radio.example/live"), "https://radio.example/live");
+    EXPECT_EQ(AddressForLog("not an address"), "not an address");
+    EXPECT_EQ(MessageForLog("Could not connect to https://a:b@radio.example/: refused", "https://a:b@radio.example/"),
+              "Could not connect to https://radio.example/: refused");
+}
+
+}  // namespace

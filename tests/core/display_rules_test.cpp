@@ -1,50 +1,68 @@
 #include "core/accelerator_text.h"
 #include "core/station_url.h"
+#include "tests/support/row_names.h"
 
 #include <gtest/gtest.h>
 
-TEST(DisplayedText, HidesSingleAmpersandsAndShowsDoubledOnes)
+namespace {
+
+struct DisplayedTextRow {
+    const char* Text;
+    const char* Shown;
+};
+
+class DisplayedTextTest : public testing::TestWithParam<DisplayedTextRow> {};
+
+TEST_P(DisplayedTextTest, HidesSingleAmpersandsAndShowsDoubledOnes)
 {
-    const struct {
-        const char* Text;
-        const char* Shown;
-    } rows[] = {
-        {"Rock & Roll", "Rock  Roll"},
-        {"Rock && Roll", "Rock & Roll"},
-        {"&File", "File"},
-        {"a&&&b", "a&b"},
-        {"a&&&&b", "a&&b"},
-        {"trailing&", "trailing"},
-        {"no ampersand", "no ampersand"},
-        {"", ""},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.Text);
-        EXPECT_EQ(DisplayedText(QString::fromUtf8(row.Text)), QString::fromUtf8(row.Shown));
-    }
+    EXPECT_EQ(DisplayedText(QString::fromUtf8(GetParam().Text)), QString::fromUtf8(GetParam().Shown));
 }
 
-TEST(StationBaseURL, AcceptsOnlyAbsoluteHttpAddressesEndingInASlash)
+const DisplayedTextRow DisplayedTextRows[] = {
+    {"Rock & Roll", "Rock  Roll"},
+    {"Rock && Roll", "Rock & Roll"},
+    {"&File", "File"},
+    {"a&&&b", "a&b"},
+    {"a&&&&b", "a&&b"},
+    {"trailing&", "trailing"},
+    {"no ampersand", "no ampersand"},
+    {"", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, DisplayedTextTest, testing::ValuesIn(DisplayedTextRows),
+                         KeyedRowName<&DisplayedTextRow::Text>());
+
+struct StationURLRow {
+    const char* URL;
+    bool Valid;
+};
+
+class StationBaseURLTest : public testing::TestWithParam<StationURLRow> {};
+
+TEST_P(StationBaseURLTest, AcceptsOnlyAbsoluteHttpAddressesEndingInASlash)
 {
-    const struct {
-        const char* URL;
-        bool Valid;
-    } rows[] = {
-        {"https://radio.example.org/", true},
-        {"http://127.0.0.1:47811/", true},
-        {"HTTPS://radio.example.org/station/", true},
-        {"https://radio.example.org", false},
-        {"https://radio.example.org/station", false},
-        {"ftp://radio.example.org/", false},
-        {"file:///etc/", false},
-        {"radio.example.org/", false},
-        {"/livedata/", false},
-        {"http:///", false},
-        {"", false},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.URL);
-        EXPECT_EQ(IsStationBaseURL(QString::fromUtf8(row.URL)), row.Valid);
-    }
+    EXPECT_EQ(IsStationBaseURL(QString::fromUtf8(GetParam().URL)), GetParam().Valid);
+}
+
+const StationURLRow StationURLRows[] = {
+    {"https://radio.example.org/", true},
+    {"http://127.0.0.1:47811/", true},
+    {"HTTPS://radio.example.org/station/", true},
+    {"https://radio.example.org", false},
+    {"https://radio.example.org/station", false},
+    {"ftp://radio.example.org/", false},
+    {"file:///etc/", false},
+    {"radio.example.org/", false},
+    {"/livedata/", false},
+    {"http:///", false},
+    {"", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, StationBaseURLTest, testing::ValuesIn(StationURLRows), KeyedRowName<&StationURLRow::URL>());
+
+}  // namespace
+
+TEST(StationBaseURL, ErrorNamesTheSetting)
+{
     EXPECT_TRUE(StationBaseURLError("TOLVANE_STATION_URL", "x").contains("TOLVANE_STATION_URL"));
 }

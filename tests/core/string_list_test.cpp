@@ -1,35 +1,45 @@
 #include "core/app_error.h"
 #include "core/string_list.h"
+#include "tests/support/row_names.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
 #include <vector>
 
-TEST(StringList, LooksUpIgnoringLetterCaseAndTheFirstMatchWins)
+namespace {
+
+struct LookupRow {
+    QStringList Entries;
+    const char* Lookup;
+    int Index;
+};
+
+class StringListLookupTest : public testing::TestWithParam<LookupRow> {};
+
+TEST_P(StringListLookupTest, IgnoresLetterCaseAndTheFirstMatchWins)
 {
-    const struct {
-        QStringList Entries;
-        const char* Lookup;
-        int Index;
-    } rows[] = {
-        {{"default", "https://a/x.png"}, "DEFAULT", 0},
-        {{"https://a/X.png", "https://a/x.png"}, "https://a/x.png", 0},
-        {{"one", "two", "Two", "two"}, "TWO", 1},
-        {{"\xC3\x89t\xC3\xA9"}, "\xC3\xA9T\xC3\x89", 0},
-        {{"one", "two"}, "three", -1},
-        {{"one"}, "one ", -1},
-        {{"", "a"}, "", 0},
-        {{}, "a", -1},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.Lookup);
-        TStringList<> list;
-        for (const QString& entry : row.Entries)
-            list.Add(QString::fromUtf8(entry.toUtf8()));
-        EXPECT_EQ(list.IndexOf(QString::fromUtf8(row.Lookup)), row.Index);
-    }
+    const LookupRow& row = GetParam();
+    TStringList<> list;
+    for (const QString& entry : row.Entries)
+        list.Add(QString::fromUtf8(entry.toUtf8()));
+    EXPECT_EQ(list.IndexOf(QString::fromUtf8(row.Lookup)), row.Index);
 }
+
+const LookupRow LookupRows[] = {
+    {{"default", "https://a/x.png"}, "DEFAULT", 0},
+    {{"https://a/X.png", "https://a/x.png"}, "https://a/x.png", 0},
+    {{"one", "two", "Two", "two"}, "TWO", 1},
+    {{"\xC3\x89t\xC3\xA9"}, "\xC3\xA9T\xC3\x89", 0},
+    {{"one", "two"}, "three", -1},
+    {{"one"}, "one ", -1},
+    {{"", "a"}, "", 0},
+    {{}, "a", -1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, StringListLookupTest, testing::ValuesIn(LookupRows), KeyedRowName<&LookupRow::Lookup>());
+
+}  // namespace
 
 TEST(StringList, KeepsOrderAndDuplicatesAndRaisesOutsideItsEntries)
 {

@@ -1,21 +1,30 @@
 #include "core/version_order.h"
+#include "tests/support/row_names.h"
 
 #include <gtest/gtest.h>
 
-TEST(VersionOrder, ANewerBuildSortsAfterFourAsText)
+namespace {
+
+struct VersionRow {
+    QString Version;
+    bool Newer;
+};
+
+class VersionOrderTest : public testing::TestWithParam<VersionRow> {};
+
+TEST_P(VersionOrderTest, ANewerBuildSortsAfterFourAsText)
 {
-    const struct {
-        QString Version;
-        bool Newer;
-    } rows[] = {
-        {"5", true}, {"4.1", true}, {"4.0", true}, {"40", true}, {"A", true}, {"a", true},
-        {"4", false}, {"3.9", false}, {"10", false}, {" 5", false}, {"", false}, {"04", false},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.Version.toStdString());
-        EXPECT_EQ(AnnouncesNewerBuild(row.Version), row.Newer);
-    }
+    EXPECT_EQ(AnnouncesNewerBuild(GetParam().Version), GetParam().Newer);
 }
+
+const VersionRow VersionRows[] = {
+    {"5", true}, {"4.1", true}, {"4.0", true}, {"40", true}, {"A", true}, {"a", true},
+    {"4", false}, {"3.9", false}, {"10", false}, {" 5", false}, {"", false}, {"04", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, VersionOrderTest, testing::ValuesIn(VersionRows), KeyedRowName<&VersionRow::Version>());
+
+}  // namespace
 
 TEST(VersionOrder, ComparesUTF16CodeUnitsNotCodePoints)
 {

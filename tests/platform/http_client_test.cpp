@@ -2,6 +2,7 @@
 // charsets, cookies, time-outs and refused addresses.
 #include "platform/http/net_http_client.h"
 #include "tests/support/local_server.h"
+#include "tests/support/row_names.h"
 
 #include <httplib.h>
 
@@ -201,39 +202,43 @@ TEST_F(HttpClientTest, AsksForGzipAndInflatesIt)
     EXPECT_EQ(raw, plain);
 }
 
-TEST_F(HttpClientTest, DecodesTheBodyByTheCharsetOfItsContentType)
+struct CharsetRow {
+    const char* Name;
+    std::string ContentType;
+    QByteArray Body;
+    QString Expected;
+};
+
+class HttpBodyCharsetTest : public HttpClientTest, public testing::WithParamInterface<CharsetRow> {};
+
+TEST_P(HttpBodyCharsetTest, DecodesTheBodyByTheCharsetOfItsContentType)
 {
-    struct Row {
-        const char* Name;
-        std::string ContentType;
-        QByteArray Body;
-        QString Expected;
-    };
-    const Row rows[] = {
-        {"no charset is UTF-8", "text/xml", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC", QStringLiteral("Grüße €")},
-        {"ISO-8859-1", "text/xml; charset=ISO-8859-1", "Gr\xFC\xDF" "e \xE9t\xE9", QStringLiteral("Grüße été")},
-        {"quoted, upper-case name, other parameters", "text/plain; format=flowed; CHARSET=\"latin1\"",
-         "caf\xE9", QStringLiteral("café")},
-        {"windows-1252", "text/plain; charset=windows-1252", "\x80 \x93quoted\x94 \x85",
-         QStringLiteral("€ “quoted” …")},
-        {"us-ascii", "text/plain; charset=us-ascii", "plain text", QStringLiteral("plain text")},
-        {"UTF-16LE", "text/plain; charset=utf-16le", QByteArray("G\0r\0\xFC\0", 6), QStringLiteral("Grü")},
-        {"unknown charset falls back to UTF-8", "text/xml; charset=x-no-such-charset",
-         "Gr\xC3\xBC\xC3\x9F" "e", QStringLiteral("Grüße")},
-        {"empty charset falls back to UTF-8", "text/xml; charset=", "\xC3\xBC", QStringLiteral("ü")},
-        {"a BOM outweighs the header", "text/xml; charset=iso-8859-1", "\xEF\xBB\xBF" "Gr\xC3\xBC\xC3\x9F",
-         QStringLiteral("Grüß")},
-        {"malformed UTF-8 is replaced", "text/xml", "ok \xC3( \xFF end",
-         QStringLiteral("ok \uFFFD( \uFFFD end")},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.Name);
-        Server.ServeText("/text", row.Body, row.ContentType);
-        const auto response = Request.Get(Server.URL("/text"));
-        EXPECT_EQ(response.StatusCode, 200);
-        EXPECT_EQ(response.ContentAsString, row.Expected);
-    }
+    const CharsetRow& row = GetParam();
+    Server.ServeText("/text", row.Body, row.ContentType);
+    const auto response = Request.Get(Server.URL("/text"));
+    EXPECT_EQ(response.StatusCode, 200);
+    EXPECT_EQ(response.ContentAsString, row.Expected);
 }
+
+const CharsetRow CharsetRows[] = {
+    {"no charset is UTF-8", "text/xml", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC", QStringLiteral("Grüße €")},
+    {"ISO-8859-1", "text/xml; charset=ISO-8859-1", "Gr\xFC\xDF" "e \xE9t\xE9", QStringLiteral("Grüße été")},
+    {"quoted, upper-case name, other parameters", "text/plain; format=flowed; CHARSET=\"latin1\"",
+     "caf\xE9", QStringLiteral("café")},
+    {"windows-1252", "text/plain; charset=windows-1252", "\x80 \x93quoted\x94 \x85",
+     QStringLiteral("€ “quoted” …")},
+    {"us-ascii", "text/plain; charset=us-ascii", "plain text", QStringLiteral("plain text")},
+    {"UTF-16LE", "text/plain; charset=utf-16le", QByteArray("G\0r\0\xFC\0", 6), QStringLiteral("Grü")},
+    {"unknown charset falls back to UTF-8", "text/xml; charset=x-no-such-charset",
+     "Gr\xC3\xBC\xC3\x9F" "e", QStringLiteral("Grüße")},
+    {"empty charset falls back to UTF-8", "text/xml; charset=", "\xC3\xBC", QStringLiteral("ü")},
+    {"a BOM outweighs the header", "text/xml; charset=iso-8859-1", "\xEF\xBB\xBF" "Gr\xC3\xBC\xC3\x9F",
+     QStringLiteral("Grüß")},
+    {"malformed UTF-8 is replaced", "text/xml", "ok \xC3( \xFF end",
+     QStringLiteral("ok \uFFFD( \uFFFD end")},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, HttpBodyCharsetTest, testing::ValuesIn(CharsetRows), RowName());
 
 TEST_F(HttpClientTest, SharesCookiesBetweenTheRequestsOfOneClientOnAnyThread)
 {

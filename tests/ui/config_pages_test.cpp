@@ -223,3 +223,21 @@ TEST_F(ConfigPagesTest, AnEntryThatCannotBeBuiltEndsTheWalkAndKeepsWhatWasBuilt)
             delete body->parentWidget();
     }
 }
+
+// Only elements are entries: a processing instruction's target or a comment's
+// text can spell an entry's name, and neither is one.
+TEST_F(ConfigPagesTest, ProcessingInstructionsAndCommentsAreNeverEntries)
+{
+    Load("<radioplayer><?schedule tabs?><?advert pi.png?><!--photo-->\n"
+         "<config><icons>icons/</icons></config>\n"
+         "<adverts><images>ads/</images><?advert pi.png?><!--advert-->\n<advert>a.png</advert></adverts>\n"
+         "<INFO><visible>true</visible><title>T</title><?Text pi line?><!--Text-->\n<Text>one</Text><?Size x?></INFO>"
+         "</radioplayer>");
+    ASSERT_TRUE(Errors.Messages.isEmpty()) << Errors.Messages.join(u'\n').toStdString();
+    EXPECT_NE(Form->ScheduleDays->TabPosition(), TTabPosition::Top);
+    ASSERT_EQ(Form->AdvertImages.Count(), 1);
+    EXPECT_EQ(Form->AdvertImages.Strings(0), QStringLiteral("a.png"));
+    ASSERT_EQ(Form->MenuPages.Count(), 1);
+    ASSERT_TRUE(Body(Form->MenuPages.Objects(0)));
+    EXPECT_EQ(Body(Form->MenuPages.Objects(0))->Lines(), QStringList({QStringLiteral("one")}));
+}

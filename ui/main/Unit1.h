@@ -9,6 +9,8 @@
 
 #include <functional>
 
+#include "core/failure_log_gate.h"
+#include "core/now_playing_document.h"
 #include "core/string_list.h"
 #include "core/xml_document.h"
 #include "platform/http/net_http_client.h"
@@ -223,6 +225,11 @@ private:
     void AddScheduleDay(const TXMLNode& Day);
     // Background and phone calls: the phone's dialer, where the platform has one.
     std::shared_ptr<IFMXPhoneDialerService> PhoneDialerService;
+    // Diagnostics of the tasks that repeat: a failure is logged when it starts
+    // or changes, and the recovery once, not every poll (UI thread).
+    TFailureLogGate NowPlayingFailures;
+    void LogNowPlayingPoll(const QString& Failure, const TNowPlayingReading& Reading);
+    TFailureLogGate NetStateFailures;
 };
 
 // The one main window of the application, for the code that reads its size.

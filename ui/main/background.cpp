@@ -4,6 +4,8 @@
 // The platform's services call these handlers on the UI thread.
 #include "ui/main/Unit1.h"
 
+#include "core/log_categories.h"
+
 bool TForm1::HandleAppEvent(TApplicationEvent AAppEvent, QObject*)
 {
     if (AAppEvent == TApplicationEvent::WillBecomeForeground) {
@@ -40,6 +42,7 @@ void TForm1::CallStateChanged(const QString&, TCallState ACallState)
         MediaPlayer1->State() == TMediaState::Playing) {
         // Off first, or the watchdog would take the pause for a lost stream.
         RestartTimer->SetEnabled(false);
+        qCInfo(LogMedia) << "Paused for a phone call";
         MediaPlayer1->Stop();
         PlayerStatus->SetText(QStringLiteral("Paused"));
     }
@@ -47,6 +50,7 @@ void TForm1::CallStateChanged(const QString&, TCallState ACallState)
     // a stopped stream and may wait on the network, so it runs as a start-up
     // thread does, off the UI thread; the window cancels it like a start.
     if (ACallState == TCallState::Disconnected) {
+        qCInfo(LogMedia) << "Resuming after a phone call";
         TMediaPlayer* player = MediaPlayer1.get();
         StartupThreads.Start([player](TBackgroundThreads::TThread&) { player->Play(); });
     }

@@ -94,9 +94,7 @@ void TForm1::AddInfoEntry(const TXMLNode& Entry)
     body->SetFontSize(16);
 
     // A later Size or Colour replaces an earlier one, and applies to every paragraph.
-    const int childCount = Entry.ChildCount();
-    for (int i = 0; i < childCount; ++i) {
-        const TXMLNode child = Entry.Child(i);
+    for (const TXMLNode& child : Entry.Elements()) {
         const QString name = child.NodeName();
         if (SameEntryName(name, QStringLiteral("Text"))) {
             // The parser resolved the document's own references; the text may carry HTML ones besides.

@@ -2,21 +2,13 @@
 
 #include "ui/toolkit/bitmap.h"
 #include "ui/toolkit/control.h"
+#include "ui/toolkit/create.h"
 #include "ui/toolkit/gestures.h"
 
 #include <QImage>
 #include <QLatin1String>
 
 // Small helpers for building the window's design.
-
-// Creates a control of the design under its name (also its objectName).
-template <typename TControlClass>
-TControlClass* Create(QWidget* Parent, const char* Name)
-{
-    auto* control = new TControlClass(Parent);
-    control->setObjectName(QLatin1String(Name));
-    return control;
-}
 
 // A picture of the design, compiled in as a resource.
 inline QImage DesignPicture(const char* FileName)

@@ -8,6 +8,9 @@
 // the loader is never more than one step ahead of the window.
 #include "ui/main/Unit1.h"
 
+#include "core/address_kind.h"
+#include "core/app_error.h"
+#include "core/log_categories.h"
 #include "platform/images/picture_decoder.h"
 
 #include <QPointer>
@@ -83,16 +86,21 @@ void TForm1::ProcessImageList()
             } else {
                 try {
                     QByteArray body;
-                    if (request.Get(address, body) == 200) {
+                    const int status = request.Get(address, body);
+                    if (status == 200) {
                         source.Picture = DecodePicture(body);
                         downloaded = true;
                     } else {
+                        qCWarning(LogImages).noquote() << "The picture" << AddressForLog(address)
+                                                       << "answered HTTP status" << status << "- showing the logo";
                         // Not remembered: a later entry with this address asks again.
                         source.Bitmap = run->LogoAddress;
                     }
-                } catch (const std::exception&) {
+                } catch (const std::exception& error) {
                     // No connection, a time-out, no picture: the target keeps what
                     // it shows and the bar does not move for it.
+                    qCWarning(LogImages).noquote() << "No picture from" << AddressForLog(address) << "-"
+                                                   << MessageForLog(MessageOf(error), address);
                     continue;
                 }
             }

@@ -5,44 +5,36 @@
 // client's time-outs.
 #include "ui/main/Unit1.h"
 
+#include "core/address_kind.h"
+#include "core/app_error.h"
+#include "core/log_categories.h"
+#include "core/now_playing_document.h"
 #include "core/text_rules.h"
-
-namespace {
-
-const QString NoDataLine = QStringLiteral("Tolvane Radio (No Data)");
-
-}   // namespace
 
 void TForm1::MetaDataTimerTimer(QObject*)
 {
     if (MediaPlayer1->State() == TMediaState::Playing) {
+        // What went wrong with this poll, for the log; empty when nothing did.
+        QString failure;
         try {
             // Whatever body arrives is parsed, whatever its status: an error page
             // that is no now-playing document simply has no line in it.
             const TNetHTTPRequest::TResponse response = NetHTTPRequest1.Get(MetaDataURL);
+            if (response.StatusCode != 200)
+                failure = QStringLiteral("HTTP status %1").arg(response.StatusCode);
             XMLMetaData.SetXML(response.ContentAsString);
             XMLMetaData.SetActive(true);
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
             // A failed fetch keeps the document of the last poll; a body that is
             // not XML leaves none. Both are read below like any other outcome.
+            failure = failure.isEmpty() ? MessageOf(error) : failure + QStringLiteral(", ") + MessageOf(error);
         }
 
-        if (XMLMetaData.IsEmpty()) {
-            NowPlayingText = NoDataLine;
-        } else {
-            try {
-                const TXMLNode root = XMLMetaData.DocumentElement();
-                const QString line = root.ChildNode(QStringLiteral("LIVETEXT")).Text();
-                const QString imageURL = root.ChildNode(QStringLiteral("LIVEURL")).Text();
-                NowPlayingText = line;
-                NowPlayingImageURL = imageURL;
-            } catch (const EAppError&) {
-                // Markup where the line or the address should be: the document is
-                // as unusable as one that does not parse, and the listener should
-                // not get a message every 20 seconds for the station's mistake.
-                NowPlayingText = NoDataLine;
-            }
-        }
+        const TNowPlayingReading reading = ReadNowPlayingDocument(XMLMetaData);
+        NowPlayingText = reading.Line;
+        if (reading.Usable)
+            NowPlayingImageURL = reading.PictureURL;
+        LogNowPlayingPoll(failure, reading);
     }
 
     // Compared with what the label shows, so a text put there meanwhile (the
@@ -61,4 +53,22 @@ void TForm1::MetaDataTimerTimer(QObject*)
     }
 
     MetaDataTimer->SetEnabled(true);
+}
+
+void TForm1::LogNowPlayingPoll(const QString& Failure, const TNowPlayingReading& Reading)
+{
+    // Polled every 20 seconds: a failure is logged when it starts or changes.
+    QString failure = Failure;
+    if (failure.isEmpty() && !Reading.Usable)
+        failure = QStringLiteral("unusable document: ") + Reading.Reason;
+    const QString address = AddressForLog(MetaDataURL);
+    if (failure.isEmpty()) {
+        if (NowPlayingFailures.Succeeded())
+            qCInfo(LogNowPlaying).noquote() << "The now-playing feed" << address << "works again";
+        qCDebug(LogNowPlaying).noquote() << "Now playing:" << Reading.Line;
+    } else if (NowPlayingFailures.Failed(failure)) {
+        qCWarning(LogNowPlaying).noquote() << "The now-playing feed" << address << "failed:"
+                                           << MessageForLog(failure, MetaDataURL) << "- showing"
+                                           << (Reading.Usable ? "the last line" : "the no-data line");
+    }
 }

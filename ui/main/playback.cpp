@@ -3,10 +3,14 @@
 // back as the playing step or the failure step.
 #include "ui/main/Unit1.h"
 
+#include "core/address_kind.h"
+#include "core/log_categories.h"
+
 void TForm1::PlayButtonClick(QObject*)
 {
     if (MediaPlayer1->State() == TMediaState::Playing)
         return;
+    qCInfo(LogMedia).noquote() << "Connecting to the stream" << AddressForLog(StreamURL);
     PlayerStatus->SetText(QStringLiteral("Connecting..."));
     PlayButton->SetVisible(false);
 
@@ -30,6 +34,7 @@ void TForm1::PlayButtonClick(QObject*)
 
 void TForm1::StreamPlayingStep()
 {
+    qCInfo(LogMedia).noquote() << "Playing" << AddressForLog(StreamURL);
     PlayerStatus->SetText(QStringLiteral("Playing"));
     PlayingOnWifi = NetState->IsWifiConnected();
     RestartTimer->SetEnabled(true);
@@ -46,6 +51,7 @@ void TForm1::StreamPlayingStep()
 
 void TForm1::StreamFailedStep()
 {
+    qCWarning(LogMedia).noquote() << "Failed to connect to the stream" << AddressForLog(StreamURL);
     PlayButton->SetVisible(true);
     PlayerStatus->SetText(QStringLiteral("Failed to Connect"));
 }
@@ -57,6 +63,7 @@ void TForm1::StopButtonClick(QObject*)
     StopButton->SetVisible(false);
     PlayButton->SetVisible(true);
     RestartTimer->SetEnabled(false);
+    qCInfo(LogMedia) << "Stopped";
     PlayerStatus->SetText(QStringLiteral("Stopped"));
     NowPlayingText = QStringLiteral("Tolvane Radio ");
     MetaData->SetText(NowPlayingText);

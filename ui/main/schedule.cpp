@@ -3,7 +3,10 @@
 // All on the UI thread; the fetch blocks it for at most the client's time-outs.
 #include "ui/main/Unit1.h"
 
+#include "core/address_kind.h"
+#include "core/app_error.h"
 #include "core/html_encoding.h"
+#include "core/log_categories.h"
 #include "core/schedule_rules.h"
 #include "core/text_rules.h"
 #include "ui/toolkit/tab_transition.h"
@@ -12,11 +15,6 @@ namespace {
 
 constexpr TAlphaColor DayHeadingColor = 0xFF002A46;
 constexpr unsigned DaySwipes = GestureBit(TStandardGesture::sgiLeft) | GestureBit(TStandardGesture::sgiRight);
-
-bool IsElementNamed(const TXMLNode& Node, const QString& Name)
-{
-    return Node.IsElement() && SameEntryName(Node.NodeName(), Name);
-}
 
 }  // namespace
 
@@ -30,18 +28,18 @@ void TForm1::LoadSchedule(const TXMLNode& Entry)
         const TNetHTTPRequest::TResponse response = NetHTTPRequest1.Get(ScheduleURL);
         SCXMLData.SetXML(response.ContentAsString);
         SCXMLData.SetActive(true);
-    } catch (const std::exception&) {
-        // Without a schedule the page opens on no tabs; nothing is said.
+    } catch (const std::exception& error) {
+        // Without a schedule the page opens on no tabs; nothing is said to the listener.
+        qCWarning(LogConfig).noquote() << "No schedule from" << AddressForLog(ScheduleURL) << "-"
+                                       << MessageForLog(MessageOf(error), ScheduleURL);
         SCXMLData.SetActive(false);
     }
 
     if (SCXMLData.Active() && !SCXMLData.IsEmpty()) {
         // From here on a day or show that cannot be read ends the walk with its error.
         const TXMLNode root = SCXMLData.DocumentElement();
-        const int count = root.ChildCount();
-        for (int i = 0; i < count; ++i) {
-            const TXMLNode child = root.Child(i);
-            if (IsElementNamed(child, QStringLiteral("Day")))
+        for (const TXMLNode& child : root.Elements()) {
+            if (SameEntryName(child.NodeName(), QStringLiteral("Day")))
                 AddScheduleDay(child);
         }
     }
@@ -89,10 +87,8 @@ void TForm1::AddScheduleDay(const TXMLNode& Day)
     column->SetHitTest(true);
     column->SetAlign(TAlignLayout::Client);
 
-    const int count = Day.ChildCount();
-    for (int j = 0; j < count; ++j) {
-        const TXMLNode child = Day.Child(j);
-        if (IsElementNamed(child, QStringLiteral("show")))
+    for (const TXMLNode& child : Day.Elements()) {
+        if (SameEntryName(child.NodeName(), QStringLiteral("show")))
             AddScheduleShow(column, child, dayName);
     }
 

@@ -2,6 +2,7 @@
 // the close of the window. All on the UI thread.
 #include "ui/main/Unit1.h"
 
+#include "core/log_categories.h"
 #include "platform/settings/station_setting.h"
 
 #include <QDateTime>
@@ -97,8 +98,10 @@ void TForm1::ReloadStation()
 
 void TForm1::FormClose(QObject*, TCloseAction&)
 {
-    if (MediaPlayer1->State() == TMediaState::Playing)
+    if (MediaPlayer1->State() == TMediaState::Playing) {
+        qCInfo(LogMedia) << "Stopped: the window is closing";
         MediaPlayer1->Stop();
+    }
     // The watchdog would otherwise take the stop for a lost stream and start it again.
     RestartTimer->SetEnabled(false);
     // A start still under way must not report to a closing window.

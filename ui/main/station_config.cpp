@@ -2,6 +2,8 @@
 // then its entries handed in document order to the code that builds each kind.
 #include "ui/main/Unit1.h"
 
+#include "core/address_kind.h"
+#include "core/log_categories.h"
 #include "core/station_url.h"
 #include "core/text_rules.h"
 #include "platform/settings/station_setting.h"
@@ -15,6 +17,7 @@ void TForm1::LoadStationConfig()
 
     if (!IsStationBaseURL(StationBaseURL)) {
         // A setting that cannot be right: nothing is fetched.
+        qCWarning(LogConfig).noquote() << "The station address is unusable:" << AddressForLog(StationBaseURL);
         PlayerStatus->SetText(StationBaseURLError(QLatin1String(StationURLVariable), StationBaseURL));
         XMLData.SetActive(false);
     } else {
@@ -25,6 +28,8 @@ void TForm1::LoadStationConfig()
             XMLData.SetXML(response.ContentAsString);
             XMLData.SetActive(true);
         } catch (const std::exception& error) {
+            qCWarning(LogConfig).noquote() << "No station configuration from" << AddressForLog(StationBaseURL) << "-"
+                                           << MessageForLog(MessageOf(error), StationBaseURL);
             PlayerStatus->SetText(MessageOf(error));
             XMLData.SetActive(false);
         }
@@ -45,9 +50,7 @@ void TForm1::LoadStationConfig()
 
     const TXMLNode adverts = root.ChildNode(QStringLiteral("adverts"));
     AdvertsURL = StationBaseURL + adverts.ChildNode(QStringLiteral("images")).Text();
-    const int advertCount = adverts.ChildCount();
-    for (int i = 0; i < advertCount; ++i) {
-        const TXMLNode child = adverts.Child(i);
+    for (const TXMLNode& child : adverts.Elements()) {
         if (SameEntryName(child.NodeName(), QStringLiteral("advert")))
             AdvertImages.Add(child.Text());
     }
@@ -56,9 +59,8 @@ void TForm1::LoadStationConfig()
     [[maybe_unused]] const bool homeButton = IsFlagOn(config.ChildNode(QStringLiteral("homebutton")).Text());
     Layout6->SetVisible(true);
 
-    const int entryCount = root.ChildCount();
-    for (int position = 0; position < entryCount; ++position)
-        ApplyStationEntry(root.Child(position));
+    for (const TXMLNode& entry : root.Elements())
+        ApplyStationEntry(entry);
 }
 
 void TForm1::ApplyStationEntry(const TXMLNode& Entry)

@@ -4,41 +4,42 @@
 // UI thread; the fetch blocks it for at most the client's time-outs.
 #include "ui/main/Unit1.h"
 
+#include "core/address_kind.h"
+#include "core/app_error.h"
+#include "core/log_categories.h"
+#include "core/update_document.h"
 #include "core/version_order.h"
 #include "ui/update/Unit2.h"
 
-#include <QStringList>
-
 void TForm1::CheckForUpdate()
 {
+    const QString address = StationBaseURL + QStringLiteral("livedata/radioplayerupdate.xml");
     try {
         // The status code is not examined: an error page that parses is read like an update document.
-        const TNetHTTPRequest::TResponse response =
-            NetHTTPRequest1.Get(StationBaseURL + QStringLiteral("livedata/radioplayerupdate.xml"));
+        const TNetHTTPRequest::TResponse response = NetHTTPRequest1.Get(address);
+        if (response.StatusCode != 200)
+            qCInfo(LogConfig).noquote() << "The update document" << AddressForLog(address) << "answered HTTP status"
+                                        << response.StatusCode;
         // The configuration document goes; nothing reads it after the walk.
         XMLData.SetXML(response.ContentAsString);
         XMLData.SetActive(true);
-    } catch (const std::exception&) {
-        // No update document: start-up goes on without a word.
+    } catch (const std::exception& error) {
+        // No update document: start-up goes on without a word to the listener.
+        qCWarning(LogConfig).noquote() << "No update check with" << AddressForLog(address) << "-"
+                                        << MessageForLog(MessageOf(error), address);
         XMLData.SetActive(false);
     }
-    if (!XMLData.Active() || XMLData.IsEmpty())
+    // A Version or line holding markup ends the reload with its error.
+    const TUpdateAnnouncement update = ReadUpdateDocument(XMLData);
+    if (!update.Newer) {
+        qCDebug(LogConfig).noquote() << "The update document names no newer build than"
+                                     << PlayerBuildNumber << "(Version" << update.Version << ")";
         return;
-
-    // From here on a Version or line holding markup ends the reload with its error.
-    const TXMLNode root = XMLData.DocumentElement();
-    if (!AnnouncesNewerBuild(root.ChildNode(QStringLiteral("Version")).Text()))
-        return;
-
-    // Every child after the first is one line, whatever its name; read them
-    // all before the window exists, so that an unreadable one leaves none behind.
-    QStringList lines;
-    const int count = root.ChildCount();
-    for (int i = 1; i < count; ++i)
-        lines.append(root.Child(i).Text());
+    }
+    qCInfo(LogConfig).noquote() << "The update document announces build" << update.Version;
 
     auto* notice = new TUpdateForm(this);
-    for (const QString& line : lines)
+    for (const QString& line : update.Lines)
         notice->UpdateMsg->AddLine(line);
 
     // Sized from the window's client area (360 by 591 gives 310 by 391) and

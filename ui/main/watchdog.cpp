@@ -2,6 +2,9 @@
 // been stopped by the listener, it restarts a stream that stopped by itself.
 #include "ui/main/Unit1.h"
 
+#include "core/app_error.h"
+#include "core/log_categories.h"
+
 #include <QCoreApplication>
 
 void TForm1::RestartTimerTimer(QObject*)
@@ -11,8 +14,16 @@ void TForm1::RestartTimerTimer(QObject*)
     try {
         wifiNow = NetState->IsWifiConnected();
         mobileNow = NetState->IsMobileConnected();
+        if (NetStateFailures.Succeeded())
+            qCInfo(LogMedia) << "The watchdog's network questions are answered again";
+    } catch (const std::exception& error) {
+        // An answer not obtained counts as no. Asked every two seconds, so
+        // logged when the failure starts or changes.
+        if (NetStateFailures.Failed(MessageOf(error)))
+            qCWarning(LogMedia).noquote() << "The watchdog could not ask the network state:" << MessageOf(error);
     } catch (...) {
-        // An answer not obtained counts as no.
+        if (NetStateFailures.Failed(QStringLiteral("unknown")))
+            qCWarning(LogMedia) << "The watchdog could not ask the network state: an unknown exception";
     }
 
     const bool wifiLost = PlayingOnWifi && !wifiNow;
@@ -21,6 +32,10 @@ void TForm1::RestartTimerTimer(QObject*)
     if (!wifiLost && !mobileLost && !streamStopped)
         return;
 
+    qCInfo(LogMedia).noquote() << "Restarting the stream:"
+                               << (streamStopped ? "it stopped by itself"
+                                   : wifiLost    ? "the Wi-Fi connection it played on is gone"
+                                                 : "the mobile connection it played on is gone");
     // Once per loss: the stop switches this timer off until the next playing step.
     StopButtonClick(nullptr);
     PlayerStatus->SetText(QStringLiteral("Connection Lost...Retrying..."));
@@ -28,6 +43,8 @@ void TForm1::RestartTimerTimer(QObject*)
     QCoreApplication::processEvents();
     if (NetState->IsConnected())
         PlayButtonClick(nullptr);
-    else
+    else {
+        qCWarning(LogMedia) << "Not restarting the stream: no network connection";
         PlayerStatus->SetText(QStringLiteral("Network Connection Lost."));
+    }
 }

@@ -1,5 +1,7 @@
 #include "ui/toolkit/background_threads.h"
 
+#include "core/app_error.h"
+#include "core/log_categories.h"
 #include "ui/toolkit/error_report.h"
 
 #include <QMetaObject>
@@ -21,8 +23,11 @@ void TBackgroundThreads::Start(std::function<void(TThread& Thread)> Body)
         TThread thread(*this);
         try {
             body(thread);
-        } catch (...) {
+        } catch (const std::exception& error) {
             // A failure on a background thread ends that thread without a result.
+            qCWarning(LogUi).noquote() << "A background thread ended with an error:" << MessageOf(error);
+        } catch (...) {
+            qCWarning(LogUi) << "A background thread ended with an unknown exception";
         }
         std::lock_guard lock(FLock);
         entry.Done = true;

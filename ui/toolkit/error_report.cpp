@@ -1,6 +1,7 @@
 #include "ui/toolkit/error_report.h"
 
 #include "core/app_error.h"
+#include "core/log_categories.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -35,6 +36,8 @@ TErrorReporter SetErrorReporter(TErrorReporter Reporter)
 
 void ReportError(const QString& Message)
 {
+    // The listener sees the message; the log keeps it for whoever looks later.
+    qCWarning(LogUi).noquote() << "Error reported:" << Message;
     CurrentReporter()(Message);
 }
 

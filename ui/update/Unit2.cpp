@@ -1,5 +1,6 @@
 #include "ui/update/Unit2.h"
 
+#include "ui/toolkit/create.h"
 #include "ui/toolkit/error_report.h"
 
 #include <QHideEvent>
@@ -12,14 +13,6 @@ bool CloseButtonPressed = false;
 namespace {
 
 constexpr TAlphaColor DarkGray = 0xFFA9A9A9;
-
-template <typename TControlClass>
-TControlClass* CreateNamed(QWidget* Parent, const char* Name)
-{
-    auto* control = new TControlClass(Parent);
-    control->setObjectName(QLatin1String(Name));
-    return control;
-}
 
 }  // namespace
 
@@ -39,7 +32,7 @@ void TUpdateForm::CreateDesign()
     SetClientSize(384, 592);
     SetFillColor(DarkGray);
 
-    Label1 = CreateNamed<TLabel>(this, "Label1");
+    Label1 = Create<TLabel>(this, "Label1");
     Label1->SetStyledSettings(ssFamily | ssStyle | ssOther);
     Label1->ChangeTextSettings([](TTextSettings& Settings) {
         Settings.FontSize = 30;
@@ -51,7 +44,7 @@ void TUpdateForm::CreateDesign()
     Label1->SetHeight(49);
     Label1->SetAlign(TAlignLayout::Top);
 
-    UpdateMsg = CreateNamed<TMemo>(this, "UpdateMsg");
+    UpdateMsg = Create<TMemo>(this, "UpdateMsg");
     UpdateMsg->SetMargins({10, 0, 10, 0});
     UpdateMsg->SetWordWrap(true);
     // Only read: the listener can neither type into it nor select from it.
@@ -60,7 +53,7 @@ void TUpdateForm::CreateDesign()
     UpdateMsg->Editor()->setFocusPolicy(Qt::NoFocus);
     UpdateMsg->SetAlign(TAlignLayout::Client);
 
-    UpdateOKButton = CreateNamed<TButton>(this, "UpdateOKButton");
+    UpdateOKButton = Create<TButton>(this, "UpdateOKButton");
     UpdateOKButton->SetText(QStringLiteral("Close"));
     UpdateOKButton->SetHeight(39);
     UpdateOKButton->SetMargins({100, 0, 100, 0});

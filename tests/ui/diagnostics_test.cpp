@@ -1,0 +1,113 @@
+// What the player writes to its log when something fails out of the
+// listener's sight: the failure, the address and the reason, once per
+// occurrence, and never a password.
+#include "core/app_error.h"
+#include "tests/ui/live_fixture.h"
+#include "ui/toolkit/background_threads.h"
+
+#include <QMutex>
+#include <QStringList>
+
+namespace {
+
+// Collects the player's own log lines ("category: text") while it lives; other
+// messages go on to the handler that was installed before.
+class LogCapture {
+public:
+    LogCapture()
+    {
+        Current = this;
+        FPrevious = qInstallMessageHandler(&Handle);
+    }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(FPrevious);
+        Current = nullptr;
+    }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    QStringList Lines() const
+    {
+        QMutexLocker lock(&FLock);
+        return FLines;
+    }
+    QStringList Containing(const QString& Part) const { return Lines().filter(Part); }
+    void Clear()
+    {
+        QMutexLocker lock(&FLock);
+        FLines.clear();
+    }
+
+private:
+    static void Handle(QtMsgType Type, const QMessageLogContext& Context, const QString& Message)
+    {
+        const QString category = QString::fromUtf8(Context.category ? Context.category : "");
+        if (Current && category.startsWith(QStringLiteral("tolvane."))) {
+            QMutexLocker lock(&Current->FLock);
+            Current->FLines << category + QStringLiteral(": ") + Message;
+            return;
+        }
+        if (Current && Current->FPrevious)
+            Current->FPrevious(Type, Context, Message);
+    }
+
+    static inline LogCapture* Current = nullptr;
+    QtMessageHandler FPrevious = nullptr;
+    mutable QMutex FLock;
+    QStringList FLines;
+};
+
+}  // namespace
+
+// The 20-second poll says when the feed fails, when the failure changes and
+// when it works again, not once per poll; the password in the address stays out.
+TEST_F(LiveTest, NowPlayingFailuresAreLoggedWhenTheyStartChangeAndEnd)
+{
+    LogCapture log;
+    StartPlaying();
+    EndLoading();
+    const QString address = Live.URL("/nowplaying.xml");
+    Form->MetaDataURL = QString(address).replace("http://", "http://listener:secret@");
+
+    Live.Stop();
+    for (int poll = 0; poll < 3; ++poll)
+        Form->MetaDataTimer->Fire();
+    QStringList warnings = log.Containing("tolvane.nowplaying: The now-playing feed");
+    ASSERT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
+    EXPECT_TRUE(warnings[0].contains(address + " failed: Could not connect")) << warnings[0].toStdString();
+
+    Live.Restart();
+    ServeNowPlaying("<html><p>Bad gateway<br></p></html>", 502);
+    Form->MetaDataTimer->Fire();
+    Form->MetaDataTimer->Fire();
+    warnings = log.Containing("tolvane.nowplaying: The now-playing feed");
+    ASSERT_EQ(warnings.size(), 2) << warnings.join('\n').toStdString();
+    EXPECT_TRUE(warnings[1].contains("HTTP status 502")) << warnings[1].toStdString();
+    EXPECT_TRUE(warnings[1].contains("XML parse error at line 1, column")) << warnings[1].toStdString();
+
+    ServeNowPlaying(NowPlayingDocument("Song A", ""));
+    Form->MetaDataTimer->Fire();
+    Form->MetaDataTimer->Fire();
+    const QStringList recovered = log.Containing("works again");
+    ASSERT_EQ(recovered.size(), 1) << log.Lines().join('\n').toStdString();
+    EXPECT_TRUE(recovered[0].startsWith("tolvane.nowplaying: The now-playing feed " + address));
+
+    EXPECT_TRUE(log.Containing("secret").isEmpty()) << log.Containing("secret").join('\n').toStdString();
+    EXPECT_EQ(Form->MetaData->Text(), QStringLiteral("Song A"));
+    EXPECT_TRUE(Errors.Messages.isEmpty()) << Errors.Messages.join('\n').toStdString();
+}
+
+// A failure that ends a background thread is not lost without a trace.
+TEST(BackgroundThreadsLog, AnExceptionThatEndsAThreadIsLogged)
+{
+    LogCapture log;
+    {
+        TBackgroundThreads threads;
+        threads.Start([](TBackgroundThreads::TThread&) { throw EAppError(QStringLiteral("the picture is no picture")); });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return threads.Running() == 0; }, 5000));
+    }
+    const QStringList lines = log.Containing("tolvane.ui: A background thread ended with an error");
+    ASSERT_EQ(lines.size(), 1) << log.Lines().join('\n').toStdString();
+    EXPECT_TRUE(lines[0].contains("the picture is no picture"));
+}
