@@ -4,7 +4,7 @@
 // poll holds the UI thread. See bench/README.md.
 #include "tests/support/local_server.h"
 #include "ui/main/Unit1.h"
-#include "ui/toolkit/picture_decoder.h"
+#include "platform/images/picture_decoder.h"
 
 #include <httplib.h>
 

@@ -483,6 +483,8 @@ TNetHTTPRequest::TResponse TNetHTTPRequest::Get(const QString& URL)
     TResponse response;
     response.StatusCode = int(result.StatusCode);
     response.ContentAsString = DecodeHTTPBody(FTransfer->Body, result.ContentType);
+    response.ContentType = result.ContentType;
+    response.BodyBytes = FTransfer->Body.size();
     FTransfer->Body.clear();
     return response;
 }

@@ -78,6 +78,8 @@ public:
     struct TResponse {
         int StatusCode = 0;
         QString ContentAsString;   // decoded by the Content-Type charset, UTF-8 by default
+        QByteArray ContentType;    // as the server sent it; empty when it sent none
+        qint64 BodyBytes = 0;      // the body's size as received (after gzip inflation)
     };
 
     // The body as text. Throws ENetHTTPClientException when the transfer fails;

@@ -11,8 +11,8 @@
 #include "core/address_kind.h"
 #include "core/app_error.h"
 #include "core/log_categories.h"
+#include "platform/images/picture_decoder.h"
 #include "ui/main/document_limits.h"
-#include "ui/toolkit/picture_decoder.h"
 
 #include <QPointer>
 

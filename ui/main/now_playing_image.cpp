@@ -8,8 +8,8 @@
 #include "core/app_error.h"
 #include "core/log_categories.h"
 #include "core/window_size_rules.h"
+#include "platform/images/picture_decoder.h"
 #include "ui/main/document_limits.h"
-#include "ui/toolkit/picture_decoder.h"
 
 #include <algorithm>
 #include <cmath>

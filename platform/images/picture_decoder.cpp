@@ -1,4 +1,4 @@
-#include "ui/toolkit/picture_decoder.h"
+#include "platform/images/picture_decoder.h"
 
 #include "core/app_error.h"
 

@@ -1,0 +1,288 @@
+// The station check against stations served on 127.0.0.1: a sound station,
+// one fault per row of broken ones, and the real demo station through the
+// real executable.
+#include "checker/station_check.h"
+#include "tests/support/local_server.h"
+
+#include <QBuffer>
+#include <QDate>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+QByteArray Png(int Width, int Height)
+{
+    QImage image(Width, Height, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A small station with every kind of document; each row of the table below
+// breaks one thing of it.
+struct TStationDocuments {
+    QByteArray Configuration;
+    QByteArray Schedule;
+    QByteArray NowPlaying;
+    QByteArray Update;
+};
+
+QByteArray SevenDays()
+{
+    QByteArray days;
+    for (const char* name : {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"})
+        days += QByteArray("<Day><name>") + name +
+                "</name><show><image>show.png</image><time>09:00</time><name>Morning</name>"
+                "<description>News</description></show></Day>";
+    return days;
+}
+
+TStationDocuments SoundStation(const QString& Base)
+{
+    const QByteArray base = Base.toUtf8();
+    return {
+        "<radioplayer><config><stream>" + base + "stream.mp3</stream><metadata>" + base +
+            "nowplaying.xml</metadata><icons>icons/</icons><homebutton>true</homebutton></config>"
+            "<adverts><images>adverts/</images><advert>ad.png</advert></adverts>"
+            "<photo><visible>true</visible><icon>onnow.png</icon><title>On Now</title></photo>"
+            "<advert><visible>true</visible><image></image></advert>"
+            "<schedule><visible>true</visible><source>schedule.xml</source><images>shows/</images>"
+            "<icon>schedule.png</icon><title>Schedule</title></schedule>"
+            "<INFO><visible>true</visible><title>About</title><icon>about.png</icon>"
+            "<Text>Tolvane &amp;amp; the coast</Text><Size>18</Size></INFO></radioplayer>",
+        "<schedule>" + SevenDays() + "</schedule>",
+        "<nowplaying><LIVETEXT>Morning Tide</LIVETEXT><LIVEURL>" + base + "shows/show.png</LIVEURL></nowplaying>",
+        "<update><Version>4</Version></update>",
+    };
+}
+
+class StationCheckTest : public ::testing::Test {
+protected:
+    void Serve(const TStationDocuments& Documents)
+    {
+        Server.ServeText("/livedata/radioplayer.xml", Documents.Configuration);
+        Server.ServeText("/schedule.xml", Documents.Schedule);
+        Server.ServeText("/nowplaying.xml", Documents.NowPlaying);
+        Server.ServeText("/livedata/radioplayerupdate.xml", Documents.Update);
+        for (const char* picture : {"/icons/onnow.png", "/icons/schedule.png", "/icons/about.png", "/adverts/ad.png",
+                                    "/shows/show.png"})
+            Server.ServeText(picture, Png(64, 64), "image/png");
+        Server.ServeEndlessAudio("/stream.mp3", TestAudioLoop(), 12000);
+    }
+
+    TCheckReport Check(bool WithStream = false)
+    {
+        TCheckOptions options;
+        options.StationURL = Server.BaseURL();
+        options.CheckStream = WithStream;
+        options.Today = QDate(2026, 12, 16);
+        return RunStationCheck(options);
+    }
+
+    LocalServer Server;
+};
+
+bool HasFinding(const TCheckReport& Report, TGrade Grade, const QString& Document, const QString& Words)
+{
+    for (const TFinding& finding : Report.Findings) {
+        if (finding.Grade == Grade && finding.Document == Document && finding.Problem.contains(Words))
+            return true;
+    }
+    return false;
+}
+
+QString Findings(const TCheckReport& Report)
+{
+    return ReportAsText(Report);
+}
+
+TEST_F(StationCheckTest, ASoundStationHasNothingToReport)
+{
+    Serve(SoundStation(Server.BaseURL()));
+    const TCheckReport report = Check(true);
+    EXPECT_EQ(ExitStatusOf(report), 0) << qPrintable(Findings(report));
+    EXPECT_TRUE(report.Stream.value(QStringLiteral("playing")).toBool());
+    EXPECT_EQ(report.NowPlaying.value(QStringLiteral("line")).toString(), QStringLiteral("Morning Tide"));
+    EXPECT_EQ(report.Schedule.value(QStringLiteral("days")).toArray().size(), 7);
+    // Wednesday's tab; the five distinct pictures, each fetched once.
+    EXPECT_EQ(report.Schedule.value(QStringLiteral("todaysTab")).toInt(), 3);
+    EXPECT_EQ(report.Pictures.size(), 5);
+    EXPECT_EQ(Server.CountRequests("/shows/show.png"), 1);
+    EXPECT_EQ(report.Configuration.value(QStringLiteral("tiles")).toInt(), 4);
+}
+
+struct TBrokenStation {
+    const char* Name;
+    std::function<void(TStationDocuments&, LocalServer&)> Break;
+    TGrade Grade;
+    const char* Document;
+    const char* Words;
+    int ExitStatus;
+    bool WithStream = false;
+};
+
+void PrintTo(const TBrokenStation& Row, std::ostream* Out)
+{
+    *Out << Row.Name;
+}
+
+void Replace(QByteArray& Text, const char* From, const char* To)
+{
+    ASSERT_TRUE(Text.contains(From)) << From;
+    Text.replace(From, To);
+}
+
+class BrokenStationTest : public StationCheckTest, public ::testing::WithParamInterface<TBrokenStation> {};
+
+TEST_P(BrokenStationTest, NamesTheFaultWithItsGrade)
+{
+    TStationDocuments documents = SoundStation(Server.BaseURL());
+    Serve(documents);
+    GetParam().Break(documents, Server);
+    Server.ServeText("/livedata/radioplayer.xml", documents.Configuration);
+    Server.ServeText("/nowplaying.xml", documents.NowPlaying);
+    Server.ServeText("/livedata/radioplayerupdate.xml", documents.Update);
+    Server.ServeText("/schedule.xml", documents.Schedule);
+
+    const TCheckReport report = Check(GetParam().WithStream);
+    EXPECT_TRUE(HasFinding(report, GetParam().Grade, QString::fromUtf8(GetParam().Document),
+                           QString::fromUtf8(GetParam().Words)))
+        << qPrintable(Findings(report));
+    EXPECT_EQ(ExitStatusOf(report), GetParam().ExitStatus) << qPrintable(Findings(report));
+}
+
+const TBrokenStation BrokenStations[] = {
+    {"ChildNameInTheWrongCase",
+     [](TStationDocuments& d, LocalServer&) { Replace(d.Configuration, "<photo><visible>true</visible>", "<photo><Visible>true</Visible>"); },
+     TGrade::Error, "configuration", "is not read: the player reads <visible>", 2},
+    {"FlagNeitherTrueNorFalse",
+     [](TStationDocuments& d, LocalServer&) { Replace(d.Configuration, "<INFO><visible>true", "<INFO><visible>yes"); },
+     TGrade::Warning, "configuration", "neither true nor false", 1},
+    {"MissingIconBecomesTheLogo",
+     [](TStationDocuments&, LocalServer& s) { s.Remove("/icons/about.png"); },
+     TGrade::Error, "pictures", "shows the station logo instead", 2},
+    {"MarkupInATitleStopsTheMenu",
+     [](TStationDocuments& d, LocalServer&) { Replace(d.Configuration, "<title>About</title>", "<title><b>About</b></title>"); },
+     TGrade::Error, "configuration", "stops building the menu", 2},
+    {"PictureThatDoesNotDecode",
+     [](TStationDocuments&, LocalServer& s) { s.ServeText("/icons/onnow.png", "not a picture", "image/png"); },
+     TGrade::Error, "pictures", "stays empty", 2},
+    {"PictureFarLargerThanShown",
+     [](TStationDocuments&, LocalServer& s) { s.ServeText("/icons/onnow.png", Png(1600, 1200), "image/png"); },
+     TGrade::Warning, "pictures", "far larger", 1},
+    {"MarkupInTheNowPlayingLine",
+     [](TStationDocuments& d, LocalServer&) { Replace(d.NowPlaying, "<LIVETEXT>Morning Tide", "<LIVETEXT><i>Morning</i> Tide"); },
+     TGrade::Error, "now-playing", "Tolvane Radio (No Data)", 2},
+    {"NowPlayingLineInTheWrongCase",
+     [](TStationDocuments& d, LocalServer&) { Replace(d.NowPlaying, "<LIVETEXT>Morning Tide</LIVETEXT>", "<livetext>Morning Tide</livetext>"); },
+     TGrade::Error, "now-playing", "<LIVETEXT> is missing or empty", 2},
+    {"UnreachableSchedule",
+     [](TStationDocuments& d, LocalServer&) { d.Schedule = "<html><body>Not found"; },
+     TGrade::Error, "schedule", "opens on no days", 2},
+    {"ScheduleWithoutSevenDays",
+     [](TStationDocuments& d, LocalServer&) { d.Schedule = "<schedule><Day><name>Sunday</name></Day></schedule>"; },
+     TGrade::Warning, "schedule", "has 1 days", 1},
+    {"AdvertWithoutAnyAdvertPicture",
+     [](TStationDocuments& d, LocalServer&) { Replace(d.Configuration, "<advert>ad.png</advert>", ""); },
+     TGrade::Error, "configuration", "lists none", 2},
+    {"InfoColourWithoutAlpha",
+     [](TStationDocuments& d, LocalServer&) { Replace(d.Configuration, "<Size>18</Size>", "<Size>18</Size><Colour>0000FF</Colour>"); },
+     TGrade::Warning, "configuration", "invisible", 1},
+    {"UpdateLineHoldingMarkup",
+     [](TStationDocuments& d, LocalServer&) { d.Update = "<update><Version>5</Version><line>Get <b>it</b></line></update>"; },
+     TGrade::Error, "update", "stops its start here", 2},
+    {"StreamThatDoesNotPlay",
+     [](TStationDocuments&, LocalServer& s) { s.Remove("/stream.mp3"); s.ServeText("/stream.mp3", "gone", "text/plain", 404); },
+     TGrade::Error, "stream", "Failed to Connect", 2, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, BrokenStationTest, ::testing::ValuesIn(BrokenStations),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(StationCheckTest, AStationThatCannotBeReadAtAll)
+{
+    // Not XML; then no server at all; then a setting that is no station address.
+    Server.ServeText("/livedata/radioplayer.xml", "<html><body>Not found", "text/html", 404);
+    EXPECT_EQ(ExitStatusOf(Check()), 3);
+
+    const QString base = Server.BaseURL();
+    Server.Stop();
+    TCheckOptions options;
+    options.StationURL = base;
+    options.CheckStream = false;
+    EXPECT_EQ(ExitStatusOf(RunStationCheck(options)), 3);
+
+    options.StationURL = QStringLiteral("file:///etc/");
+    EXPECT_EQ(ExitStatusOf(RunStationCheck(options)), 3);
+}
+
+TEST_F(StationCheckTest, PrettyPrintedUpdateLinesAreTheElementsOnly)
+{
+    TStationDocuments documents = SoundStation(Server.BaseURL());
+    documents.Update = "<update>\n  <Version>5</Version>\n  <line>New player</line>\n  <line>Get it</line>\n</update>\n";
+    Serve(documents);
+    const TCheckReport report = Check();
+    EXPECT_TRUE(report.Update.value(QStringLiteral("showsNotice")).toBool());
+    EXPECT_EQ(report.Update.value(QStringLiteral("lines")).toArray(),
+              QJsonArray({QStringLiteral("New player"), QStringLiteral("Get it")}));
+}
+
+// The real executable against the real demo station: no errors, and one JSON
+// document of the documented schema.
+TEST(StationCheckExecutable, DemoStationComesOutWithoutErrors)
+{
+    QProcess station;
+    station.start(QStringLiteral(DEMO_STATION_EXECUTABLE), {QStringLiteral("--port"), QStringLiteral("0")});
+    ASSERT_TRUE(station.waitForStarted(10000));
+    QString stationURL;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            station.waitForReadyRead(100);
+            const QRegularExpressionMatch match =
+                QRegularExpression(QStringLiteral("listening on (\\S+)")).match(QString::fromUtf8(station.peek(4096)));
+            if (match.hasMatch())
+                stationURL = match.captured(1);
+            return !stationURL.isEmpty();
+        },
+        10000));
+
+    QProcess check;
+    check.start(QStringLiteral(STATION_CHECK_EXECUTABLE), {QStringLiteral("--json"), stationURL});
+    ASSERT_TRUE(check.waitForFinished(60000));
+    const QByteArray output = check.readAllStandardOutput();
+    station.terminate();
+    station.waitForFinished(5000);
+
+    QJsonParseError error;
+    const QJsonObject report = QJsonDocument::fromJson(output, &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << output.constData();
+    EXPECT_EQ(report.value(QStringLiteral("errors")).toInt(-1), 0) << output.constData();
+    EXPECT_LE(check.exitCode(), 1) << output.constData();
+    EXPECT_EQ(report.value(QStringLiteral("exitStatus")).toInt(-1), check.exitCode());
+    EXPECT_EQ(report.value(QStringLiteral("schema")).toInt(), 1);
+    EXPECT_TRUE(report.value(QStringLiteral("stream")).toObject().value(QStringLiteral("playing")).toBool());
+    for (const char* section : {"configuration", "stream", "nowPlaying", "schedule", "update"})
+        EXPECT_TRUE(report.value(QLatin1String(section)).isObject()) << section;
+    EXPECT_TRUE(report.value(QStringLiteral("pictures")).isArray());
+    for (const QJsonValue& finding : report.value(QStringLiteral("findings")).toArray()) {
+        const QJsonObject object = finding.toObject();
+        for (const char* key : {"grade", "document", "where", "problem", "advice"})
+            EXPECT_TRUE(object.value(QLatin1String(key)).isString()) << key;
+    }
+}
+
+}  // namespace
