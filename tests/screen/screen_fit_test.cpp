@@ -58,8 +58,9 @@ TEST_F(ScreenFitTest, TheWindowAndItsNoticeFitTheScreen)
     Server.ServeText("/livedata/radioplayerupdate.xml",
                      "<update><Version>5</Version><Line>A newer player is out.</Line></update>");
     Form->CheckForUpdate();
+    // The update document arrives off the UI thread.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->findChild<TUpdateForm*>() != nullptr; }, 10000));
     const TUpdateForm* notice = Form->findChild<TUpdateForm*>();
-    ASSERT_NE(notice, nullptr);
     // Sized from the window, 50 narrower and 200 lower, centred on it.
     EXPECT_EQ(notice->size(), QSize(client.width() - 50, client.height() - 200));
     EXPECT_LE(std::abs(notice->frameGeometry().center().x() - frame.center().x()), 1);

@@ -275,6 +275,9 @@ TEST_F(FormTest, AFailedConfigurationFetchIsReadWholeInTheTooltipAndTheLog)
         auto form = std::make_unique<TForm1>();
         form->StationBaseURL = base;
         form->StartupTimer->Fire();
+        // The configuration is fetched off the UI thread.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return form->PlayerStatus->Text().contains(QLatin1String("livedata/radioplayer.xml")); }, 15000));
 
         // The status line keeps the message exactly; the tooltip holds all of it.
         const QString status = form->PlayerStatus->Text();

@@ -4,6 +4,8 @@
 // applies the outcome in its step, in the order the window's rules give.
 #include "ui/main/Unit1.h"
 
+#include "core/address_kind.h"
+
 #include "core/log_categories.h"
 
 TCancelToken TForm1::FetchTexts(TBackgroundThreads& Threads, const QStringList& URLs, qint64 MaxBytes,
@@ -26,7 +28,7 @@ TCancelToken TForm1::FetchTexts(TBackgroundThreads& Threads, const QStringList& 
                 return;   // nobody waits for this outcome any more
             } catch (const std::exception& error) {
                 outcome.Error = MessageOf(error);
-                qCInfo(LogHttp) << "Fetch failed:" << outcome.Error;
+                qCInfo(LogHttp).noquote() << "Fetch failed:" << MessageForLog(outcome.Error, url);
             }
             outcomes.push_back(std::move(outcome));
         }

@@ -43,7 +43,7 @@ void TForm1::ReceiveNowPlayingDocument(const TFetchedText& Outcome)
             XMLMetaData.SetActive(true);
         } catch (const std::exception& error) {
             // A body that is not XML leaves no document.
-            failure = MessageOf(error);
+            failure = failure.isEmpty() ? MessageOf(error) : failure + QStringLiteral(", ") + MessageOf(error);
         }
     } else {
         // A failed fetch keeps the document of the last poll.
