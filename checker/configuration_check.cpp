@@ -14,8 +14,6 @@ namespace {
 
 const QString Document = QStringLiteral("configuration");
 
-// Beyond this the font size is held, as the page does.
-constexpr qint32 LargestInfoFontSize = 1000;
 
 }  // namespace
 
@@ -205,8 +203,7 @@ void TConfigurationCheck::Advert(const QString& Image, const QString& Link)
         return;
     }
     if (FSettings.AdvertImages.isEmpty())
-        throw EAppError(QStringLiteral(
-            "An advert entry without an image needs the advert pictures of the configuration, and it lists none."));
+        throw NoAdvertPicturesError();
     FEntry.insert(QStringLiteral("visible"), QStringLiteral("true"));
     FEntry.insert(QStringLiteral("becomes"), QStringLiteral("a random advert picture"));
     FEntry.insert(QStringLiteral("tile"), QJsonObject{{QStringLiteral("title"), QString()}});

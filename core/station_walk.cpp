@@ -61,6 +61,42 @@ TStationSettings ReadSettings(const TXMLNode& Root)
     return settings;
 }
 
+}  // namespace
+
+QString InfoParagraph(const TXMLNode& Text)
+{
+    // The parser resolved the document's own references; the text may carry HTML ones besides.
+    return DoubleAmpersands(THTMLEncoding::Decode(Text.Text()));
+}
+
+qint32 InfoFontSize(const TXMLNode& Entry, const TXMLNode& Size)
+{
+    const QString text = Size.Text();
+    const std::optional<qint32> size = DecimalWholeNumber(text);
+    if (!size)
+        throw EAppError(QStringLiteral("The Size of the information page \"%1\" is not a whole number: \"%2\".")
+                            .arg(ChildText(Entry, "title"), text));
+    return *size;
+}
+
+quint32 InfoFontColour(const TXMLNode& Entry, const TXMLNode& Colour)
+{
+    const QString text = Colour.Text();
+    const std::optional<quint32> colour = HexadecimalColour(text);
+    if (!colour)
+        throw EAppError(QStringLiteral("The Colour of the information page \"%1\" is not a hexadecimal colour: \"%2\".")
+                            .arg(ChildText(Entry, "title"), text));
+    return *colour;
+}
+
+EAppError NoAdvertPicturesError()
+{
+    return EAppError(QStringLiteral(
+        "An advert entry without an image needs the advert pictures of the configuration, and it lists none."));
+}
+
+namespace {
+
 void WalkInfo(const TXMLNode& Entry, TStationWalkReceiver& Receiver)
 {
     Receiver.InfoBegin(ChildText(Entry, "title"));
@@ -68,22 +104,11 @@ void WalkInfo(const TXMLNode& Entry, TStationWalkReceiver& Receiver)
     for (const TXMLNode& child : Entry.Elements()) {
         if (IsElementNamed(child, QStringLiteral("Text"))) {
             // The parser resolved the document's own references; the text may carry HTML ones besides.
-            Receiver.InfoText(DoubleAmpersands(THTMLEncoding::Decode(child.Text())));
+            Receiver.InfoText(InfoParagraph(child));
         } else if (IsElementNamed(child, QStringLiteral("Size"))) {
-            const QString text = child.Text();
-            const std::optional<qint32> size = DecimalWholeNumber(text);
-            if (!size)
-                throw EAppError(QStringLiteral("The Size of the information page \"%1\" is not a whole number: \"%2\".")
-                                    .arg(ChildText(Entry, "title"), text));
-            Receiver.InfoSize(*size);
+            Receiver.InfoSize(InfoFontSize(Entry, child));
         } else if (IsElementNamed(child, QStringLiteral("Colour"))) {
-            const QString text = child.Text();
-            const std::optional<quint32> colour = HexadecimalColour(text);
-            if (!colour)
-                throw EAppError(
-                    QStringLiteral("The Colour of the information page \"%1\" is not a hexadecimal colour: \"%2\".")
-                        .arg(ChildText(Entry, "title"), text));
-            Receiver.InfoColour(*colour);
+            Receiver.InfoColour(InfoFontColour(Entry, child));
         }
     }
     const QString icon = ChildText(Entry, "icon");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_error.h"
 #include "core/xml_document.h"
 
 #include <QStringList>
@@ -82,6 +83,21 @@ public:
     virtual void InfoColour(quint32 Colour) = 0;
     virtual void InfoEnd(const QString& Icon, const QString& Title) = 0;
 };
+
+// Pieces of the walk that the window's own builders use too, so the two
+// never read an entry differently.
+// An INFO paragraph as shown: its HTML references decoded, "&" doubled.
+QString InfoParagraph(const TXMLNode& Text);
+// An INFO Size or Colour child's value; EAppError naming the page (Entry's
+// title) when the text is no whole number or no hexadecimal colour.
+qint32 InfoFontSize(const TXMLNode& Entry, const TXMLNode& Size);
+quint32 InfoFontColour(const TXMLNode& Entry, const TXMLNode& Colour);
+// The page's font size is held to this range: larger sizes only make the text
+// engine work for nothing.
+constexpr qint32 LargestInfoFontSize = 1000;
+// The error of an advert entry without an image when the configuration lists
+// no advert pictures to pick from.
+EAppError NoAdvertPicturesError();
 
 // Reads the configuration document's root: the settings, then every entry
 // whose flag is on. Raises EAppError where a text cannot be read (markup

@@ -6,7 +6,7 @@
 
 #include "core/app_error.h"
 #include "core/html_encoding.h"
-#include "core/number_text.h"
+#include "core/station_walk.h"
 #include "core/text_rules.h"
 #include "ui/toolkit/memo.h"
 
@@ -22,8 +22,6 @@ QString ChildText(const TXMLNode& Entry, const char* Name)
     return Entry.ChildNode(QLatin1String(Name)).Text();
 }
 
-// Larger sizes only make the text engine work for nothing.
-constexpr qint32 LargestInfoFontSize = 1000;
 
 }  // namespace
 
@@ -44,8 +42,7 @@ void TForm1::AddAdvertEntry(const TXMLNode& Entry)
     }
     // A random advert picture, picked once; the entry's link is not read.
     if (AdvertImages.Count() == 0)
-        throw EAppError(QStringLiteral(
-            "An advert entry without an image needs the advert pictures of the configuration, and it lists none."));
+        throw NoAdvertPicturesError();
     const int pick = int(Random.bounded(quint32(AdvertImages.Count())));
     AddMenuTile(nullptr, QString(), AdvertImages.Strings(pick), QString());
 }
@@ -108,23 +105,11 @@ void TForm1::AddInfoEntry(const TXMLNode& Entry)
     for (const TXMLNode& child : Entry.Elements()) {
         const QString name = child.NodeName();
         if (SameEntryName(name, QStringLiteral("Text"))) {
-            // The parser resolved the document's own references; the text may carry HTML ones besides.
-            paragraphs.append(DoubleAmpersands(THTMLEncoding::Decode(child.Text())));
+            paragraphs.append(InfoParagraph(child));
         } else if (SameEntryName(name, QStringLiteral("Size"))) {
-            const QString text = child.Text();
-            const std::optional<qint32> size = DecimalWholeNumber(text);
-            if (!size)
-                throw EAppError(QStringLiteral("The Size of the information page \"%1\" is not a whole number: \"%2\".")
-                                    .arg(ChildText(Entry, "title"), text));
-            body->SetFontSize(std::clamp<qint32>(*size, 1, LargestInfoFontSize));
+            body->SetFontSize(std::clamp<qint32>(InfoFontSize(Entry, child), 1, LargestInfoFontSize));
         } else if (SameEntryName(name, QStringLiteral("Colour"))) {
-            const QString text = child.Text();
-            const std::optional<quint32> colour = HexadecimalColour(text);
-            if (!colour)
-                throw EAppError(
-                    QStringLiteral("The Colour of the information page \"%1\" is not a hexadecimal colour: \"%2\".")
-                        .arg(ChildText(Entry, "title"), text));
-            body->SetFontColor(*colour);
+            body->SetFontColor(InfoFontColour(Entry, child));
         }
     }
     putParagraphsIntoBody.dismiss();
