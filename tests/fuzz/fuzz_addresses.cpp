@@ -3,6 +3,7 @@
 // is one address, as the documents hold one address per element.
 #include "fuzz_check.h"
 
+#include "core/address_kind.h"
 #include "core/address_rules.h"
 #include "core/station_url.h"
 
@@ -45,8 +46,36 @@ bool NamesAttachField(const QString& Address)
     return false;
 }
 
+// The one address rule every policy starts from: a kind for every text, and
+// each policy takes only the kinds it names.
+void CheckAddressKind(const QString& Address)
+{
+    const TAddressKind kind = ClassifyAddress(Address);
+    FUZZ_CHECK(ClassifyAddress(Address) == kind);
+    if (IsWebPageAddress(Address))
+        FUZZ_CHECK(kind == TAddressKind::Web || kind == TAddressKind::AboutBlank);
+    if (IsDesktopAddress(Address))
+        FUZZ_CHECK(kind == TAddressKind::Web || kind == TAddressKind::Mail);
+    if (IsStationBaseURL(Address))
+        FUZZ_CHECK(kind == TAddressKind::Web);
+    if (kind == TAddressKind::Web) {
+        const QString scheme = Address.section(u':', 0, 0).toLower();
+        FUZZ_CHECK(scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    }
+
+    // What a log shows of an address never carries its password, and a
+    // message quoting the address carries no more of it than the log does.
+    const QString shown = AddressForLog(Address);
+    const QUrl tolerant(Address, QUrl::TolerantMode);
+    if (tolerant.isValid() && !tolerant.password().isEmpty())
+        FUZZ_CHECK(QUrl(shown, QUrl::TolerantMode).password().isEmpty());
+    const QString message = QStringLiteral("Could not fetch ") + Address;
+    FUZZ_CHECK(MessageForLog(message, Address) == QStringLiteral("Could not fetch ") + shown);
+}
+
 void CheckAddress(const QString& Address)
 {
+    CheckAddressKind(Address);
     const QUrl tolerant(Address, QUrl::TolerantMode);
 
     if (IsWebPageAddress(Address)) {

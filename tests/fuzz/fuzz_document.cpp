@@ -1,7 +1,8 @@
 // The station's documents as a hostile server could write them: parsed as the
-// player parses every downloaded document, then read by each of the player's
-// walks (station configuration, schedule, update notice, now playing) and by a
-// walk over every node, with every text rule applied to what they read.
+// player parses every downloaded document, then read by the player's own
+// walks and readers (station configuration, schedule with every show's fields,
+// update notice, now playing) and by a walk over every node, with every text
+// rule applied to what they read.
 //
 // Beyond "no crash, no sanitizer report", the rules checked here are the ones
 // the windows rely on: a failed read is an EAppError and nothing else, a
@@ -13,9 +14,12 @@
 #include "core/app_error.h"
 #include "core/html_encoding.h"
 #include "core/menu_rules.h"
+#include "core/now_playing_document.h"
 #include "core/number_text.h"
 #include "core/schedule_rules.h"
+#include "core/station_walk.h"
 #include "core/text_rules.h"
+#include "core/update_document.h"
 #include "core/version_order.h"
 #include "core/xml_document.h"
 
@@ -52,13 +56,6 @@ const QStringList& EntryTypes()
     return types;
 }
 
-// Reads a text the way a walk does: a node that holds markup ends the walk
-// with EAppError, which is the only failure a reader may raise.
-QString ReadText(const TXMLNode& Node)
-{
-    return Node.Text();
-}
-
 // Every rule the windows apply to a text read from a document.
 void ApplyTextRules(const QString& Text)
 {
@@ -83,80 +80,160 @@ void ApplyTextRules(const QString& Text)
     (void)AnnouncesNewerBuild(Text);
 }
 
-// The station configuration: global settings, the adverts, then every entry by
-// position with the reads of its kind.
+// The station configuration as the player walks it: every text a receiver
+// gets goes through the text rules, and each entry that becomes a tile is told
+// apart by its tag alone.
+class TFuzzStationReceiver final : public TStationWalkReceiver {
+public:
+    void Settings(const TStationSettings& Settings) override
+    {
+        for (const QString& text : {Settings.Stream, Settings.MetaData, Settings.IconsFolder,
+                                    Settings.AdvertsFolder, Settings.HomeButton})
+            ApplyTextRules(text);
+        for (const QString& image : Settings.AdvertImages)
+            ApplyTextRules(image);
+    }
+    void EntryMet(TStationEntryType Type, const TXMLNode& Entry) override
+    {
+        FUZZ_CHECK(StationEntryType(Entry) == Type);
+    }
+    void OtherChild(const TXMLNode& Child) override { FUZZ_CHECK(!StationEntryType(Child)); }
+    void Photo(const QString& Icon, const QString& Title) override { Tile(Icon, Title, TTileTarget::Page); }
+    void Advert(const QString& Image, const QString& Link) override
+    {
+        ApplyTextRules(Image);
+        ApplyTextRules(Link);
+        FUZZ_CHECK(!Image.isEmpty() || Link.isEmpty());
+    }
+    void HTMLLink(bool External, const QString& Icon, const QString& Source, const QString& Title) override
+    {
+        ApplyTextRules(Source);
+        Tile(Icon, Title, External ? TTileTarget::ExternalLink : TTileTarget::InAppLink);
+    }
+    void ContactsText(TContactsField Field, const QString& Text) override
+    {
+        FUZZ_CHECK(!ContactsFieldName(Field).isEmpty());
+        ApplyTextRules(Text);
+    }
+    void ContactsTile(const QString& Icon, const QString& Title) override { Tile(Icon, Title, TTileTarget::Page); }
+    void Schedule(const TXMLNode& Entry, const QString& Source, const QString& Images) override
+    {
+        FUZZ_CHECK(StationEntryType(Entry) == TStationEntryType::Schedule);
+        ApplyTextRules(Source);
+        ApplyTextRules(Images);
+    }
+    void ScheduleTile(const QString& Icon, const QString& Title) override { Tile(Icon, Title, TTileTarget::Page); }
+    void InfoBegin(const QString& Title) override
+    {
+        FUZZ_CHECK(!InInfo);
+        InInfo = true;
+        ApplyTextRules(Title);
+    }
+    void InfoText(const QString& Line) override
+    {
+        FUZZ_CHECK(InInfo);
+        // A paragraph arrives with every "&" doubled.
+        FUZZ_CHECK(DoubleAmpersands(DisplayedText(Line)) == Line);
+    }
+    void InfoSize(qint32 Size) override
+    {
+        FUZZ_CHECK(InInfo);
+        (void)Size;
+    }
+    void InfoColour(quint32 Colour) override
+    {
+        FUZZ_CHECK(InInfo);
+        (void)Colour;
+    }
+    void InfoEnd(const QString& Icon, const QString& Title) override
+    {
+        FUZZ_CHECK(InInfo);
+        InInfo = false;
+        Tile(Icon, Title, TTileTarget::Page);
+    }
+
+private:
+    void Tile(const QString& Icon, const QString& Title, TTileTarget Target)
+    {
+        FUZZ_CHECK(!InInfo);
+        ApplyTextRules(Icon);
+        ApplyTextRules(Title);
+        const bool isLink = Target != TTileTarget::Page;
+        const int tag = TileTag(Target, isLink ? Links++ : Pages++);
+        const TTileTargetAt back = TileTargetOf(tag);
+        FUZZ_CHECK(back.Target == Target || back.Target == TTileTarget::Nothing);
+    }
+
+    bool InInfo = false;
+    int Pages = 0;
+    int Links = 0;
+};
+
 void WalkStationConfig(const TXMLNode& Root)
 {
-    const TXMLNode config = Root.ChildNode(QStringLiteral("config"));
-    for (const char* name : {"stream", "metadata", "icons", "homebutton"})
-        ApplyTextRules(ReadText(config.ChildNode(QLatin1String(name))));
-    const TXMLNode adverts = Root.ChildNode(QStringLiteral("adverts"));
-    ApplyTextRules(ReadText(adverts.ChildNode(QStringLiteral("images"))));
-    for (int i = 0; i < adverts.ChildCount(); ++i) {
-        const TXMLNode child = adverts.Child(i);
-        if (SameEntryName(child.NodeName(), QStringLiteral("advert")))
-            ApplyTextRules(ReadText(child));
-    }
-
-    int pages = 0;
-    int links = 0;
-    for (int position = 0; position < Root.ChildCount(); ++position) {
-        const TXMLNode entry = Root.Child(position);
-        const QString kind = entry.NodeName();
-        if (!IsFlagOn(ReadText(entry.ChildNode(QStringLiteral("visible")))))
-            continue;
-        for (const char* name : {"title", "icon", "image", "link", "external", "source", "images",
-                                 "FacebookLink", "TwitterLink", "InstagramLink"})
-            ApplyTextRules(ReadText(entry.ChildNode(QLatin1String(name))));
-        if (SameEntryName(kind, QStringLiteral("INFO"))) {
-            for (int i = 0; i < entry.ChildCount(); ++i) {
-                const TXMLNode line = entry.Child(i);
-                if (SameEntryName(line.NodeName(), QStringLiteral("Text")) ||
-                    SameEntryName(line.NodeName(), QStringLiteral("Size")) ||
-                    SameEntryName(line.NodeName(), QStringLiteral("Colour")))
-                    ApplyTextRules(ReadText(line));
-            }
-        }
-        // Each entry that becomes a tile is told apart by its tag alone.
-        const bool isLink = SameEntryName(kind, QStringLiteral("HTML"));
-        const TTileTarget target = isLink ? TTileTarget::InAppLink : TTileTarget::Page;
-        const int tag = TileTag(target, isLink ? links++ : pages++);
-        const TTileTargetAt back = TileTargetOf(tag);
-        FUZZ_CHECK(back.Target == target || back.Target == TTileTarget::Nothing);
-    }
+    TFuzzStationReceiver receiver;
+    WalkStationConfiguration(Root, receiver);
 }
 
-// The schedule: days by position, each day's shows by position.
+// The schedule: days in order, each day's shows read field by field as a show
+// block reads them.
+class TFuzzScheduleReceiver final : public TScheduleWalkReceiver {
+public:
+    void DayBegin(const QString& DayName) override
+    {
+        FUZZ_CHECK(OpenDay.isNull());
+        OpenDay = DayName.isNull() ? QStringLiteral("") : DayName;
+        ApplyTextRules(DayName);
+    }
+    void Show(const TXMLNode& Show, const QString& DayName) override
+    {
+        FUZZ_CHECK(!OpenDay.isNull());
+        FUZZ_CHECK(Show.IsElement());
+        (void)DayName;
+        const TShowFields fields = ReadShowFields(Show);
+        for (const QString& text : {fields.Image, fields.Time, fields.Name, fields.Description})
+            ApplyTextRules(text);
+    }
+    void DayEnd(const QString& DayName) override
+    {
+        FUZZ_CHECK(!OpenDay.isNull());
+        (void)DayName;
+        OpenDay = QString();
+    }
+
+private:
+    QString OpenDay;
+};
+
 void WalkSchedule(const TXMLNode& Root)
 {
-    for (int i = 0; i < Root.ChildCount(); ++i) {
-        const TXMLNode day = Root.Child(i);
-        if (!day.IsElement() || day.NodeName() != QLatin1String("Day"))
-            continue;
-        ApplyTextRules(ReadText(day.ChildNode(QStringLiteral("name"))));
-        for (int j = 0; j < day.ChildCount(); ++j) {
-            const TXMLNode show = day.Child(j);
-            if (!show.IsElement() || show.NodeName() != QLatin1String("show"))
-                continue;
-            for (int k = 0; k < show.ChildCount(); ++k)
-                ApplyTextRules(ReadText(show.Child(k)));
-        }
+    TFuzzScheduleReceiver receiver;
+    WalkScheduleDocument(Root, receiver);
+}
+
+// The update notice and the now-playing line, read from the whole document as
+// the player reads them.
+void ReadUpdate(const TXMLDocument& Document)
+{
+    try {
+        const TUpdateAnnouncement announcement = ReadUpdateDocument(Document);
+        ApplyTextRules(announcement.Version);
+        FUZZ_CHECK(announcement.Newer || announcement.Lines.isEmpty());
+        for (const QString& line : announcement.Lines)
+            ApplyTextRules(line);
+    } catch (const EAppError& error) {
+        FUZZ_CHECK(!error.Message().isEmpty());
     }
 }
 
-// The update notice: the Version, then every child after the first as a line.
-void WalkUpdate(const TXMLNode& Root)
+void ReadNowPlaying(const TXMLDocument& Document)
 {
-    ApplyTextRules(ReadText(Root.ChildNode(QStringLiteral("Version"))));
-    for (int i = 1; i < Root.ChildCount(); ++i)
-        ApplyTextRules(ReadText(Root.Child(i)));
-}
-
-void WalkNowPlaying(const TXMLNode& Root)
-{
-    const QString line = ReadText(Root.ChildNode(QStringLiteral("LIVETEXT")));
-    ApplyTextRules(line);
-    ApplyTextRules(ReadText(Root.ChildNode(QStringLiteral("LIVEURL"))));
+    const TNowPlayingReading reading = ReadNowPlayingDocument(Document);
+    FUZZ_CHECK(reading.Usable == reading.Reason.isEmpty());
+    if (!reading.Usable)
+        FUZZ_CHECK(reading.Line == NowPlayingNoDataLine);
+    ApplyTextRules(reading.Line);
+    ApplyTextRules(reading.PictureURL);
 }
 
 template <typename Walk>
@@ -243,8 +320,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     FUZZ_CHECK(!root.IsNull() && root.IsElement());
     RunWalk(root, WalkStationConfig);
     RunWalk(root, WalkSchedule);
-    RunWalk(root, WalkUpdate);
-    RunWalk(root, WalkNowPlaying);
+    ReadUpdate(document);
+    ReadNowPlaying(document);
     const int nodes = WalkEveryNode(root);
 
     // Reading changed nothing: the same text parses to the same tree again.
