@@ -1,19 +1,18 @@
 #!/usr/bin/env bash
 # Builds the player, its demo station and its tests with warnings as errors,
-# then runs every test headless. Installs what is missing first.
-#
-# With TOLVANE_FULL_TEST=1 it then proves what the plain run cannot see:
+# then runs every test headless. Installs what is missing first. Then it
+# proves what the plain run cannot see:
 #   1. build-asan: every suite again with the address and undefined-behaviour
 #      sanitizers (leaks included; tests/sanitizers/lsan.supp names the only
 #      libraries whose leaks are let through);
-#   2. build-tsan: the suites that run threads (platform and window) with the
-#      thread sanitizer (tests/sanitizers/tsan.supp: uninstrumented libraries);
+#   2. build-tsan: the suites that run threads (the HTTP client, the media
+#      player, the window's start-up, loader and fetch threads) with the thread
+#      sanitizer (tests/sanitizers/tsan.supp: uninstrumented libraries only);
 #   3. build-fuzz: each fuzz target of tests/fuzz for 60 s (scripts/fuzz.sh).
-# Any report in the player's own code fails the run.
+# Any report in the player's own code fails the run. CI runs all of it.
 #
-# The sanitizer stages are not yet the default: the window's suites have not
-# yet been seen clean under them, and a test bounded by the wall clock needs
-# room under the thread sanitizer first.
+# TOLVANE_QUICK_TEST=1 stops after the plain run, for a quick check while
+# working.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
@@ -54,12 +53,20 @@ build_dir=${TOLVANE_BUILD_DIR:-build}
 build "$build_dir" ${TOLVANE_CMAKE_ARGS:-}
 ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 300
 
-if [ "${TOLVANE_FULL_TEST:-0}" != 1 ]; then
-  echo "Sanitizer builds and fuzzing skipped (TOLVANE_FULL_TEST=1 runs them)."
+if [ "${TOLVANE_QUICK_TEST:-0}" = 1 ]; then
+  echo "Sanitizer builds and fuzzing skipped (TOLVANE_QUICK_TEST=1)."
   exit 0
 fi
 
-test_targets=(core_tests platform_tests ui_tests demo-station demo_station_tests)
+# Every suite that runs the player's own code; the package and desktop-file
+# checks gain nothing from a sanitizer.
+test_targets=(core_tests platform_tests ui_tests screen_tests checker_tests tolvane-station-check
+              demo-station demo_station_tests)
+suite_labels='^(core|platform|ui|screen|checker|demo)$'
+# Line tables are all a report's stack needs, and -O1 is the sanitizers' own
+# advice: both halve the compiler's time beside the plain build's full
+# debugging information.
+sanitizer_flags=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
 
 # Sanitizer reports end the process with a failure; UBSan stops at the first.
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -68,11 +75,11 @@ export LSAN_OPTIONS=suppressions=$source_dir/tests/sanitizers/lsan.supp:print_su
 export TSAN_OPTIONS="suppressions=$source_dir/tests/sanitizers/tsan.supp halt_on_error=1 second_deadlock_stack=1"
 
 stage "Address and undefined-behaviour sanitizers: every suite"
-build build-asan -DTOLVANE_SANITIZE=address,undefined -- "${test_targets[@]}"
-ctest --test-dir build-asan --output-on-failure -j "$(nproc)" --timeout 600
+build build-asan -DTOLVANE_SANITIZE=address,undefined "${sanitizer_flags[@]}" -- "${test_targets[@]}"
+ctest --test-dir build-asan --output-on-failure -j "$(nproc)" --timeout 600 -L "$suite_labels"
 
 stage "Thread sanitizer: the platform and window suites"
-build build-tsan -DTOLVANE_SANITIZE=thread -- platform_tests ui_tests
+build build-tsan -DTOLVANE_SANITIZE=thread "${sanitizer_flags[@]}" -- platform_tests ui_tests
 ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" --timeout 600 -L '^(platform|ui)$'
 
 stage "Fuzzing"
