@@ -202,6 +202,12 @@ const TBrokenStation BrokenStations[] = {
     {"InfoColourWithoutAlpha",
      [](TStationDocuments& d, LocalServer&) { Replace(d.Configuration, "<Size>18</Size>", "<Size>18</Size><Colour>0000FF</Colour>"); },
      TGrade::Warning, "configuration", "invisible", 1},
+    // The player's own limit for a now-playing document, 64 KiB: a larger one is a failed poll.
+    {"NowPlayingDocumentOverThePlayersLimit",
+     [](TStationDocuments& d, LocalServer&) {
+         Replace(d.NowPlaying, "</nowplaying>", "<!--" + QByteArray(65 * 1024, 'x') + "--></nowplaying>");
+     },
+     TGrade::Error, "now-playing", "too large", 2},
     {"UpdateLineHoldingMarkup",
      [](TStationDocuments& d, LocalServer&) { d.Update = "<update><Version>5</Version><line>Get <b>it</b></line></update>"; },
      TGrade::Error, "update", "stops its start here", 2},

@@ -5,12 +5,12 @@
 #include "ui/main/station_builder.h"
 
 #include "core/app_error.h"
+#include "core/document_limits.h"
 #include "core/log_categories.h"
 #include "core/station_url.h"
 #include "core/station_walk.h"
 #include "platform/settings/station_setting.h"
 #include "ui/toolkit/polish_new_controls.h"
-#include "ui/main/document_limits.h"
 
 #include <QDateTime>
 
