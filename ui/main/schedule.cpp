@@ -1,8 +1,9 @@
 // The programme schedule: its document fetched when the configuration names
 // it, one tab per day with today's selected, and swipes between the days.
 // All on the UI thread; the document is fetched before the configuration walk
-// reaches it (see station_config.cpp), so the walk never waits on the network,
-// and read by the walk of core/station_walk (station_builder.cpp builds).
+// reaches it (see station_config.cpp), so the walk never waits on the network.
+// Core's walk reads the document; the days and shows are built as it calls
+// (station_builder.cpp).
 #include "ui/main/Unit1.h"
 #include "ui/main/station_builder.h"
 
@@ -11,7 +12,6 @@
 #include "core/html_encoding.h"
 #include "core/log_categories.h"
 #include "core/schedule_rules.h"
-#include "core/text_rules.h"
 #include "ui/toolkit/tab_transition.h"
 
 namespace {
