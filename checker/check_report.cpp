@@ -60,6 +60,9 @@ void AppendListed(QStringList& Lines, const QString& Name, const QJsonObject& Se
                                      : QStringLiteral("not shown");
             Lines.append(QStringLiteral("  %1: %2").arg(picture.value(QStringLiteral("address")).toString(), size));
         }
+    } else if (Name == QLatin1String("stream")) {
+        for (const QJsonValue& value : Section.value(QStringLiteral("followed")).toArray())
+            Lines.append(QStringLiteral("  followed: %1").arg(value.toString()));
     } else if (Name == QLatin1String("schedule")) {
         for (const QJsonValue& value : Section.value(QStringLiteral("days")).toArray()) {
             const QJsonObject day = value.toObject();

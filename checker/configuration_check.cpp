@@ -202,8 +202,7 @@ void TConfigurationCheck::Advert(const QString& Image, const QString& Link)
              QString(), Link.isEmpty() ? FSettings.AdvertsFolder : FSettings.IconsFolder, Image, Link);
         return;
     }
-    if (FSettings.AdvertImages.isEmpty())
-        throw NoAdvertPicturesError();
+    // The walk has made sure there is one to pick.
     FEntry.insert(QStringLiteral("visible"), QStringLiteral("true"));
     FEntry.insert(QStringLiteral("becomes"), QStringLiteral("a random advert picture"));
     FEntry.insert(QStringLiteral("tile"), QJsonObject{{QStringLiteral("title"), QString()}});

@@ -2,6 +2,7 @@
 
 #include "core/address_kind.h"
 #include "core/app_error.h"
+#include "core/document_limits.h"
 #include "core/now_playing_document.h"
 #include "core/update_document.h"
 #include "core/xml_document.h"
@@ -13,9 +14,11 @@
 namespace {
 
 // Fetches and parses as a poll does; a failure is reported and leaves no document.
-bool Fetch(TNetHTTPRequest& Request, const QString& URL, TXMLDocument& Into, QJsonObject& Section)
+bool Fetch(TNetHTTPRequest& Request, const QString& URL, qint64 MaxBytes, TXMLDocument& Into,
+           QJsonObject& Section)
 {
     try {
+        Request.MaxBodyBytes = MaxBytes;
         const TNetHTTPRequest::TResponse response = Request.Get(URL);
         Section.insert(QStringLiteral("status"), response.StatusCode);
         Into.SetXML(response.ContentAsString);
@@ -38,7 +41,7 @@ QString CheckNowPlaying(TCheckReport& Report, TNetHTTPRequest& Request, const QS
         return {};   // reported with the configuration
 
     TXMLDocument nowPlaying;
-    const bool fetched = Fetch(Request, MetaDataURL, nowPlaying, section);
+    const bool fetched = Fetch(Request, MetaDataURL, DocumentLimits::NowPlaying, nowPlaying, section);
     const TNowPlayingReading reading = ReadNowPlayingDocument(nowPlaying);
     section.insert(QStringLiteral("line"), reading.Line);
     section.insert(QStringLiteral("picture"), reading.PictureURL);
@@ -83,7 +86,7 @@ void CheckUpdate(TCheckReport& Report, TNetHTTPRequest& Request, const QString& 
     section.insert(QStringLiteral("address"), UpdateURL);
 
     TXMLDocument update;
-    if (!Fetch(Request, UpdateURL, update, section)) {
+    if (!Fetch(Request, UpdateURL, DocumentLimits::UpdateDocument, update, section)) {
         // No update document is no fault: the player simply shows no notice.
         section.insert(QStringLiteral("showsNotice"), false);
         return;

@@ -1,6 +1,7 @@
 #include "checker/picture_check.h"
 
 #include "core/app_error.h"
+#include "core/document_limits.h"
 #include "core/string_list.h"
 #include "platform/http/net_http_client.h"
 #include "platform/images/picture_decoder.h"
@@ -28,6 +29,7 @@ void CheckPictures(TCheckReport& Report, TNetHTTPRequest& Request, const std::ve
         QJsonObject entry{{QStringLiteral("address"), picture.Address}, {QStringLiteral("shownBy"), picture.ShownBy}};
         try {
             QByteArray body;
+            Request.MaxBodyBytes = DocumentLimits::Picture;
             const int status = Request.Get(picture.Address, body);
             entry.insert(QStringLiteral("status"), status);
             if (status != 200) {

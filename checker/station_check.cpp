@@ -5,6 +5,7 @@
 #include "checker/picture_check.h"
 #include "checker/stream_check.h"
 #include "core/app_error.h"
+#include "core/document_limits.h"
 #include "core/station_url.h"
 #include "core/xml_document.h"
 #include "platform/http/net_http_client.h"
@@ -26,6 +27,7 @@ bool ReadConfiguration(TCheckReport& Report, TNetHTTPRequest& Request, const QSt
     QElapsedTimer clock;
     clock.start();
     try {
+        Request.MaxBodyBytes = DocumentLimits::StationConfig;
         const TNetHTTPRequest::TResponse response = Request.Get(URL);
         section.insert(QStringLiteral("status"), response.StatusCode);
         section.insert(QStringLiteral("milliseconds"), int(clock.elapsed()));
@@ -67,6 +69,7 @@ void CheckHTTPS(TCheckReport& Report, const TCheckOptions& Options)
     client.ConnectionTimeout = std::min(Options.TimeoutSeconds, 2) * 1000;
     client.ResponseTimeout = client.ConnectionTimeout;
     TNetHTTPRequest request(client);
+    request.MaxBodyBytes = DocumentLimits::StationConfig;
     try {
         if (request.Get(secure + QStringLiteral("livedata/radioplayer.xml")).StatusCode == 200)
             Report.Add(TGrade::Warning, QStringLiteral("configuration"), Options.StationURL,
@@ -102,6 +105,7 @@ TCheckReport RunStationCheck(const TCheckOptions& Options)
 
     auto fetchDocument = [&request](const QString& URL, TXMLDocument& Document) {
         // The schedule's status is not examined either.
+        request.MaxBodyBytes = DocumentLimits::Schedule;
         Document.SetXML(request.Get(URL).ContentAsString);
         Document.SetActive(true);
     };

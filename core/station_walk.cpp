@@ -43,21 +43,28 @@ constexpr std::array ContactsFields{
     std::pair{TContactsField::InstagramLink, "InstagramLink"},
 };
 
-TStationSettings ReadSettings(const TXMLNode& Root)
+TStationSettings ReadSettings(const TXMLNode& Root, TStationWalkReceiver& Receiver)
 {
     TStationSettings settings;
+    auto read = [&Receiver](TStationSetting Which, QString& Into, const QString& Text) {
+        Into = Text;
+        Receiver.Setting(Which, Text);
+    };
     const TXMLNode config = Root.ChildNode(QStringLiteral("config"));
-    settings.Stream = ChildText(config, "stream");
-    settings.MetaData = ChildText(config, "metadata");
-    settings.IconsFolder = ChildText(config, "icons");
+    read(TStationSetting::Stream, settings.Stream, ChildText(config, "stream"));
+    read(TStationSetting::MetaData, settings.MetaData, ChildText(config, "metadata"));
+    read(TStationSetting::IconsFolder, settings.IconsFolder, ChildText(config, "icons"));
 
     const TXMLNode adverts = Root.ChildNode(QStringLiteral("adverts"));
-    settings.AdvertsFolder = ChildText(adverts, "images");
+    read(TStationSetting::AdvertsFolder, settings.AdvertsFolder, ChildText(adverts, "images"));
     for (const TXMLNode& child : adverts.Elements()) {
-        if (IsElementNamed(child, QStringLiteral("advert")))
-            settings.AdvertImages.append(child.Text());
+        if (IsElementNamed(child, QStringLiteral("advert"))) {
+            const QString image = child.Text();
+            settings.AdvertImages.append(image);
+            Receiver.Setting(TStationSetting::AdvertImage, image);
+        }
     }
-    settings.HomeButton = ChildText(config, "homebutton");
+    read(TStationSetting::HomeButton, settings.HomeButton, ChildText(config, "homebutton"));
     return settings;
 }
 
@@ -116,7 +123,8 @@ void WalkInfo(const TXMLNode& Entry, TStationWalkReceiver& Receiver)
     Receiver.InfoEnd(icon, title);
 }
 
-void WalkEntry(TStationEntryType Type, const TXMLNode& Entry, TStationWalkReceiver& Receiver)
+void WalkEntry(TStationEntryType Type, const TXMLNode& Entry, const TStationSettings& Settings,
+               TStationWalkReceiver& Receiver)
 {
     switch (Type) {
     case TStationEntryType::Photo: {
@@ -128,6 +136,8 @@ void WalkEntry(TStationEntryType Type, const TXMLNode& Entry, TStationWalkReceiv
     case TStationEntryType::Advert: {
         const QString image = ChildText(Entry, "image");
         // Without an image a random advert picture is shown, and the link is not read.
+        if (image.isEmpty() && Settings.AdvertImages.isEmpty())
+            throw NoAdvertPicturesError();
         Receiver.Advert(image, image.isEmpty() ? QString() : ChildText(Entry, "link"));
         break;
     }
@@ -223,7 +233,8 @@ QStringList StationEntryChildNames(TStationEntryType Type)
 
 void WalkStationConfiguration(const TXMLNode& Root, TStationWalkReceiver& Receiver)
 {
-    Receiver.Settings(ReadSettings(Root));
+    const TStationSettings settings = ReadSettings(Root, Receiver);
+    Receiver.Settings(settings);
 
     // Taken once: the walk visits each child element of the root exactly once.
     for (const TXMLNode& child : Root.Elements()) {
@@ -237,8 +248,14 @@ void WalkStationConfiguration(const TXMLNode& Root, TStationWalkReceiver& Receiv
             Receiver.EntrySkipped(*type, child);
             continue;
         }
-        WalkEntry(*type, child, Receiver);
+        WalkEntry(*type, child, settings, Receiver);
     }
+}
+
+void WalkStationEntry(TStationEntryType Type, const TXMLNode& Entry, const TStationSettings& Settings,
+                      TStationWalkReceiver& Receiver)
+{
+    WalkEntry(Type, Entry, Settings, Receiver);
 }
 
 void WalkScheduleDocument(const TXMLNode& Root, TScheduleWalkReceiver& Receiver)

@@ -22,6 +22,10 @@ struct TStationSettings {
     QString HomeButton;         // config/homebutton as written; the bar shows whatever it says
 };
 
+// The settings one by one, in the order they are read: a receiver that keeps
+// each at once keeps those read before a text that cannot be read.
+enum class TStationSetting { Stream, MetaData, IconsFolder, AdvertsFolder, AdvertImage, HomeButton };
+
 enum class TStationEntryType { Photo, Advert, Contacts, Schedule, HTML, INFO };
 
 // The type of a child of the configuration's root, compared in this order
@@ -47,6 +51,9 @@ class TStationWalkReceiver {
 public:
     virtual ~TStationWalkReceiver() = default;
 
+    // Each setting as soon as it is read (AdvertImage once per advert picture).
+    virtual void Setting(TStationSetting Which, const QString& Text) { (void)Which, (void)Text; }
+    // All of them, once read.
     virtual void Settings(const TStationSettings& Settings) = 0;
 
     // An entry of a known type, before its flag is read (the schedule's tabs
@@ -102,8 +109,14 @@ EAppError NoAdvertPicturesError();
 // Reads the configuration document's root: the settings, then every entry
 // whose flag is on. Raises EAppError where a text cannot be read (markup
 // where text belongs, a Size that is no whole number, a Colour that is not
-// hexadecimal).
+// hexadecimal) and where an advert without an image has no advert picture to
+// pick from.
 void WalkStationConfiguration(const TXMLNode& Root, TStationWalkReceiver& Receiver);
+
+// One entry whose flag is on, read as the walk above reads it; Settings are
+// those the walk would have read before it.
+void WalkStationEntry(TStationEntryType Type, const TXMLNode& Entry, const TStationSettings& Settings,
+                      TStationWalkReceiver& Receiver);
 
 // The schedule document: one day per "Day" element of the root (any letter
 // case), one show per "show" element of a day.

@@ -114,6 +114,22 @@ QString StringProperty(mpv_handle* Handle, const char* Name)
     return text;
 }
 
+// A number property (libmpv gives some as whole numbers, some as fractions),
+// or 0 when the core has none. Same thread rule as StringProperty.
+double NumberProperty(mpv_handle* Handle, const char* Name)
+{
+    mpv_node node{};
+    if (mpv_get_property(Handle, Name, MPV_FORMAT_NODE, &node) < 0)
+        return 0;
+    double value = 0;
+    if (node.format == MPV_FORMAT_INT64)
+        value = double(node.u.int64);
+    else if (node.format == MPV_FORMAT_DOUBLE)
+        value = node.u.double_;
+    mpv_free_node_contents(&node);
+    return std::isfinite(value) ? value : 0;
+}
+
 }   // namespace
 
 class TMediaPlayer::TCore {
@@ -128,6 +144,7 @@ public:
     TMediaState State() const { return FState.load(); }
     void AddTrustedCA(const QByteArray& Pem);
     std::chrono::milliseconds PlayedAudio() const;
+    TStreamFormat StreamFormat() const;
     double Volume() const { return FVolume.load(); }
     void SetVolume(double Volume);
 
@@ -244,6 +261,22 @@ std::chrono::milliseconds TMediaPlayer::TCore::PlayedAudio() const
 {
     std::lock_guard lock(FLock);
     return std::chrono::milliseconds(qint64((FPlayedBefore + FPlaybackTime) * 1000.0));
+}
+
+TMediaPlayer::TStreamFormat TMediaPlayer::TCore::StreamFormat() const
+{
+    TStreamFormat format;
+    format.Address = StringProperty(FHandle, "path");
+    const int entries = int(NumberProperty(FHandle, "playlist-count"));
+    for (int i = 0; i < entries; ++i) {
+        const QByteArray name = "playlist/" + QByteArray::number(i) + "/filename";
+        format.Playlist.append(StringProperty(FHandle, name.constData()));
+    }
+    format.Codec = StringProperty(FHandle, "audio-codec-name");
+    format.SampleRate = int(NumberProperty(FHandle, "audio-params/samplerate"));
+    format.Channels = int(NumberProperty(FHandle, "audio-params/channel-count"));
+    format.BitRate = qint64(std::llround(NumberProperty(FHandle, "audio-bitrate")));
+    return format;
 }
 
 void TMediaPlayer::TCore::AddTrustedCA(const QByteArray& Pem)
@@ -696,6 +729,11 @@ void TMediaPlayer::AddTrustedCA(const QByteArray& Pem)
 std::chrono::milliseconds TMediaPlayer::PlayedAudio() const
 {
     return FCore->PlayedAudio();
+}
+
+TMediaPlayer::TStreamFormat TMediaPlayer::StreamFormat() const
+{
+    return FCore->StreamFormat();
 }
 
 double TMediaPlayer::Volume() const

@@ -68,6 +68,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <memory>
@@ -104,6 +105,20 @@ public:
     // The audio played since the last open, across reconnections, as the back
     // end counts it: against the clock it shows every silence.
     std::chrono::milliseconds PlayedAudio() const;
+
+    // What the back end reports of the media that is open. Empty or 0 where
+    // it does not know (yet): the bit rate is measured over the packets
+    // received, so it shows a moment after playing starts.
+    struct TStreamFormat {
+        QString Address;          // the address playing: a playlist's entry when one was followed
+        QStringList Playlist;     // the addresses the open led to, in order (one without a playlist)
+        QString Codec;            // the decoder's short name, e.g. "mp3", "aac", "opus"
+        int SampleRate = 0;       // Hz
+        int Channels = 0;
+        qint64 BitRate = 0;       // bits per second
+    };
+    // May wait briefly for the core: not from the user-interface thread.
+    TStreamFormat StreamFormat() const;
 
 private:
     class TCore;

@@ -202,6 +202,12 @@ const TBrokenStation BrokenStations[] = {
     {"InfoColourWithoutAlpha",
      [](TStationDocuments& d, LocalServer&) { Replace(d.Configuration, "<Size>18</Size>", "<Size>18</Size><Colour>0000FF</Colour>"); },
      TGrade::Warning, "configuration", "invisible", 1},
+    // The player's own limit for a now-playing document, 64 KiB: a larger one is a failed poll.
+    {"NowPlayingDocumentOverThePlayersLimit",
+     [](TStationDocuments& d, LocalServer&) {
+         Replace(d.NowPlaying, "</nowplaying>", "<!--" + QByteArray(65 * 1024, 'x') + "--></nowplaying>");
+     },
+     TGrade::Error, "now-playing", "too large", 2},
     {"UpdateLineHoldingMarkup",
      [](TStationDocuments& d, LocalServer&) { d.Update = "<update><Version>5</Version><line>Get <b>it</b></line></update>"; },
      TGrade::Error, "update", "stops its start here", 2},
@@ -212,6 +218,34 @@ const TBrokenStation BrokenStations[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, BrokenStationTest, ::testing::ValuesIn(BrokenStations),
                          [](const auto& Info) { return std::string(Info.param.Name); });
+
+// A playlist in config/stream: the report names the address it led to and
+// the format the media back end reports of it, in both outputs.
+TEST_F(StationCheckTest, TheStreamsPlaylistAndFormatAreReported)
+{
+    TStationDocuments documents = SoundStation(Server.BaseURL());
+    const QByteArray stream = Server.URL("/stream.mp3").toUtf8();
+    Replace(documents.Configuration, "stream.mp3</stream>", "listen.pls</stream>");
+    Serve(documents);
+    Server.ServeText("/listen.pls", "[playlist]\nNumberOfEntries=1\nFile1=" + stream + "\nLength1=-1\nVersion=2\n",
+                     "audio/x-scpls");
+
+    const TCheckReport report = Check(true);
+    EXPECT_EQ(ExitStatusOf(report), 0) << qPrintable(Findings(report));
+    const QJsonObject& section = report.Stream;
+    EXPECT_TRUE(section.value(QStringLiteral("playing")).toBool());
+    EXPECT_EQ(section.value(QStringLiteral("followed")).toArray(), QJsonArray{QString::fromUtf8(stream)});
+    EXPECT_EQ(section.value(QStringLiteral("playingAddress")).toString(), QString::fromUtf8(stream));
+    // The demo loop: MP3 at 44.1 kHz, 96 kbit/s.
+    EXPECT_EQ(section.value(QStringLiteral("codec")).toString(), QStringLiteral("mp3"));
+    EXPECT_EQ(section.value(QStringLiteral("sampleRate")).toInt(), 44100);
+    EXPECT_NEAR(section.value(QStringLiteral("bitRate")).toDouble(), 96000.0, 4000.0);
+
+    const QString text = ReportAsText(report);
+    EXPECT_TRUE(text.contains(QStringLiteral("  followed: ") + QString::fromUtf8(stream))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("  codec: mp3"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("  sampleRate: 44100"))) << qPrintable(text);
+}
 
 TEST_F(StationCheckTest, AStationThatCannotBeReadAtAll)
 {

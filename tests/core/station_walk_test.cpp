@@ -139,6 +139,10 @@ TEST(StationWalk, AnUnreadableTextEndsTheWalkWhereItStands)
          QStringLiteral("text a")},
         {"colour that is not hexadecimal", "<r><INFO><visible>true</visible><Colour>blue</Colour></INFO></r>",
          QStringLiteral("info ")},
+        {"an advert to pick while no advert picture is listed",
+         "<r><adverts><images>a/</images></adverts><photo><visible>true</visible></photo>"
+         "<advert><visible>true</visible><link>L</link></advert><photo><visible>true</visible></photo></r>",
+         QStringLiteral("photo |")},
         {"a contacts row holding markup",
          "<r><contacts><visible>true</visible><Email>e</Email><Phone><b>1</b></Phone></contacts></r>",
          QStringLiteral("contact Email=e")},
@@ -151,6 +155,42 @@ TEST(StationWalk, AnUnreadableTextEndsTheWalkWhereItStands)
         ASSERT_FALSE(calls.isEmpty());
         EXPECT_EQ(calls.last(), row.LastCall);
     }
+}
+
+// The settings one by one: a receiver keeps those read before a text that
+// cannot be read, as the window keeps the stream's address when the
+// now-playing address holds markup.
+TEST(StationWalk, SettingsArriveOneByOneUpToOneThatCannotBeRead)
+{
+    class TSettingsRecorder : public TRecorder {
+    public:
+        void Setting(TStationSetting Which, const QString& Text) override
+        {
+            Calls << QStringLiteral("setting %1=%2").arg(int(Which)).arg(Text);
+        }
+    };
+    const auto walk = [](const char* Xml) {
+        TXMLDocument document;
+        document.SetXML(QString::fromUtf8(Xml));
+        document.SetActive(true);
+        TSettingsRecorder recorder;
+        try {
+            WalkStationConfiguration(document.DocumentElement(), recorder);
+        } catch (const EAppError&) {
+            recorder.Calls << QStringLiteral("raised");
+        }
+        return recorder.Calls;
+    };
+
+    EXPECT_EQ(walk("<r><config><stream>S</stream><metadata>a <b>bold</b> feed</metadata></config></r>"),
+              QStringList({QStringLiteral("setting 0=S"), QStringLiteral("raised")}));
+    EXPECT_EQ(walk("<r><config><stream>S</stream><metadata>M</metadata><icons>i/</icons>"
+                   "<homebutton>True</homebutton></config><adverts><images>a/</images><advert>1.png</advert>"
+                   "<advert>2.png</advert></adverts></r>"),
+              QStringList({QStringLiteral("setting 0=S"), QStringLiteral("setting 1=M"), QStringLiteral("setting 2=i/"),
+                           QStringLiteral("setting 3=a/"), QStringLiteral("setting 4=1.png"),
+                           QStringLiteral("setting 4=2.png"), QStringLiteral("setting 5=True"),
+                           QStringLiteral("settings S|M|i/|a/|1.png,2.png")}));
 }
 
 TEST(StationWalk, ScheduleDaysAndShowsAreElementsOfTheirNamesInAnyCase)

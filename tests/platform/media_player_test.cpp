@@ -288,8 +288,37 @@ TEST_F(MediaPlayerTest, PlaylistsAreFollowedToTheStream)
         OpenAndPlay(player, Server.URL(row.Path));
         EXPECT_EQ(player.FileName(), Server.URL(row.Path));
         EXPECT_EQ(Server.CountRequests("/stream"), streamRequestsBefore + 1);
+        // The back end names the entry it followed and plays.
+        const TMediaPlayer::TStreamFormat format = player.StreamFormat();
+        EXPECT_EQ(format.Address, stream);
+        EXPECT_EQ(format.Playlist, QStringList{stream});
         EXPECT_TRUE(KeepsPlaying(player, 1000));
     }
+}
+
+// The format as the back end reports it, for the station check: the demo loop
+// is MP3, 44.1 kHz, one channel, 96 kbit/s.
+TEST_F(MediaPlayerTest, ReportsTheFormatOfTheStreamThatPlays)
+{
+    TMediaPlayer player;
+    EXPECT_EQ(player.StreamFormat().Codec, QString()) << "nothing is open";
+    EXPECT_EQ(player.StreamFormat().BitRate, 0);
+
+    const QString address = Server.URL("/stream");
+    OpenAndPlay(player, address);
+    // Measured over the packets received: it shows a moment after the start.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.StreamFormat().BitRate > 0; }, 5000));
+    const TMediaPlayer::TStreamFormat format = player.StreamFormat();
+    EXPECT_EQ(format.Address, address);
+    EXPECT_EQ(format.Playlist, QStringList{address});
+    EXPECT_EQ(format.Codec, QStringLiteral("mp3"));
+    EXPECT_EQ(format.SampleRate, 44100);
+    EXPECT_EQ(format.Channels, 1);
+    EXPECT_NEAR(double(format.BitRate), 96000.0, 4000.0);
+
+    player.Stop();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player.StreamFormat().Codec.isEmpty(); }, 2000))
+        << "nothing is open after Stop";
 }
 
 // A stream lost for good: the audio already received is played out, State

@@ -13,6 +13,7 @@
 
 #include "core/failure_log_gate.h"
 #include "core/now_playing_document.h"
+#include "core/station_walk.h"
 #include "core/string_list.h"
 #include "core/xml_document.h"
 #include "platform/http/net_http_client.h"
@@ -39,6 +40,8 @@
 #include "ui/toolkit/text_controls.h"
 #include "ui/toolkit/timer.h"
 #include "ui/toolkit/web_browser.h"
+
+class TMemo;
 
 class TForm1 : public TForm {
     Q_OBJECT
@@ -196,9 +199,9 @@ public:
     void FetchSchedulesAhead(const QStringList& URLs, std::function<void()> Then);
     // The schedule step of the configuration walk, for a schedule entry whose flag is on.
     void LoadSchedule(const TXMLNode& Entry);
-    // One show block at the foot of a day column. Show is the show element;
-    // its child elements are the block's fields.
+    // One show block at the foot of a day column, from the show element's fields.
     void AddScheduleShow(TScrollBox* Column, const TXMLNode& Show, const QString& DayName);
+    void AddScheduleShow(TScrollBox* Column, const TShowFields& Show, const QString& DayName);
     void ScheduleGesture(QObject* Sender, const TGestureEventInfo& EventInfo, bool& Handled);
     void ShowBlockResize(QObject* Sender);
     // The local date whose weekday selects the day first shown; tests fix it.
@@ -272,7 +275,10 @@ private:
     void WalkStationConfig();
     // The addresses of the schedule documents the walk will fetch, in document order.
     QStringList ScheduleSourcesAhead();
-    void ApplyStationEntry(const TXMLNode& Entry);
+    // What the window builds from the walk of the configuration and of a
+    // schedule document, call by call (station_builder.h).
+    class TStationBuilder;
+    class TScheduleDaysBuilder;
     // Schedule documents fetched ahead of the walk, taken in order by LoadSchedule.
     std::vector<TFetchedText> SchedulesAhead;
     void ApplyUpdateDocument(const TFetchedText& Outcome);
@@ -283,17 +289,29 @@ private:
     void ShowNowPlayingLine();
     // Held by a start-up thread while it talks to the player.
     std::mutex StreamStartLock;
-    static bool EntryIsVisible(const TXMLNode& Entry);
-    // Pages, links and contacts: the configuration entries that become tiles and pages.
-    void AddPhotoEntry(const TXMLNode& Entry);
-    void AddAdvertEntry(const TXMLNode& Entry);
-    void AddHTMLEntry(const TXMLNode& Entry);
-    void AddInfoEntry(const TXMLNode& Entry);
-    void ApplyContactsEntry(const TXMLNode& Entry);
+    // Pages, links and contacts: the configuration entries that become tiles
+    // and pages, from the texts the walk read.
+    void ApplyStationSetting(TStationSetting Which, const QString& Text);
+    void AddPhotoEntry(const QString& Icon, const QString& Title);
+    void AddAdvertEntry(const QString& Image, const QString& Link);
+    void AddHTMLEntry(bool External, const QString& Icon, const QString& Source, const QString& Title);
+    // An information page, hidden, with its heading; its body takes the
+    // paragraphs, font size and colour as they are read.
+    struct TInfoPage {
+        TLayout* Page = nullptr;
+        TMemo* Body = nullptr;
+    };
+    TInfoPage AddInfoPage(const QString& Title);
+    void AddInfoTile(const TInfoPage& Info, const QString& Icon, const QString& Title);
+    void SetContactsRow(TContactsField Field, const QString& Text);
+    void AddContactsTile(const QString& Icon, const QString& Title);
     // Menu tiles: the slide-in of a page a tile opens.
     void AddPageSlideIn(TLayout* Page, qreal FromX);
-    // Schedule: one day tab with its heading and column of shows.
-    void AddScheduleDay(const TXMLNode& Day);
+    // Schedule: its document read into day tabs, today's tab selected; then its tile.
+    void LoadScheduleDays(const QString& Source, const QString& Images);
+    void AddScheduleTile(const QString& Icon, const QString& Title);
+    // One day tab with its heading; returns the column its shows go into.
+    TScrollBox* AddScheduleDay(const QString& DayName);
     // Background and phone calls: the phone's dialer, where the platform has one.
     std::shared_ptr<IFMXPhoneDialerService> PhoneDialerService;
     // Diagnostics of the tasks that repeat: a failure is logged when it starts

@@ -1,62 +1,35 @@
 // The configuration entries that become tiles without another download: the
 // On Now tile (photo), advert tiles, web link tiles (HTML) and information
-// pages written in the configuration (INFO). Run by the configuration walk on
-// the UI thread; an entry that cannot be applied ends the walk with its error.
+// pages written in the configuration (INFO), from the texts the configuration
+// walk read (station_builder.cpp). UI thread.
 #include "ui/main/Unit1.h"
 
-#include "core/app_error.h"
-#include "core/html_encoding.h"
-#include "core/station_walk.h"
-#include "core/text_rules.h"
 #include "ui/toolkit/memo.h"
 
-#include <QScopeGuard>
-#include <QStringList>
-
-#include <algorithm>
-
-namespace {
-
-QString ChildText(const TXMLNode& Entry, const char* Name)
+void TForm1::AddPhotoEntry(const QString& Icon, const QString& Title)
 {
-    return Entry.ChildNode(QLatin1String(Name)).Text();
-}
-
-
-}  // namespace
-
-void TForm1::AddPhotoEntry(const TXMLNode& Entry)
-{
-    const QString icon = ChildText(Entry, "icon");
-    const QString title = ChildText(Entry, "title");
     // The now-playing picture goes into the latest On Now tile's picture.
-    OnNowTileBitmap = AddMenuTile(OnNowPage, title, icon, QString());
+    OnNowTileBitmap = AddMenuTile(OnNowPage, Title, Icon, QString());
 }
 
-void TForm1::AddAdvertEntry(const TXMLNode& Entry)
+void TForm1::AddAdvertEntry(const QString& Image, const QString& Link)
 {
-    const QString image = ChildText(Entry, "image");
-    if (!image.isEmpty()) {
-        AddMenuTile(nullptr, QString(), image, ChildText(Entry, "link"));
+    if (!Image.isEmpty()) {
+        AddMenuTile(nullptr, QString(), Image, Link);
         return;
     }
-    // A random advert picture, picked once; the entry's link is not read.
-    if (AdvertImages.Count() == 0)
-        throw NoAdvertPicturesError();
+    // A random advert picture, picked once; the walk made sure there is one
+    // to pick, and read no link.
     const int pick = int(Random.bounded(quint32(AdvertImages.Count())));
     AddMenuTile(nullptr, QString(), AdvertImages.Strings(pick), QString());
 }
 
-void TForm1::AddHTMLEntry(const TXMLNode& Entry)
+void TForm1::AddHTMLEntry(bool External, const QString& Icon, const QString& Source, const QString& Title)
 {
-    const bool external = IsFlagOn(ChildText(Entry, "external"));
-    const QString icon = ChildText(Entry, "icon");
-    const QString source = ChildText(Entry, "source");
-    const QString title = ChildText(Entry, "title");
-    AddMenuTile(external ? nullptr : HTMLPage, title, icon, source);
+    AddMenuTile(External ? nullptr : HTMLPage, Title, Icon, Source);
 }
 
-void TForm1::AddInfoEntry(const TXMLNode& Entry)
+TForm1::TInfoPage TForm1::AddInfoPage(const QString& Title)
 {
     auto* page = new TLayout(Layout3);
     page->SetAlign(TAlignLayout::Client);
@@ -78,7 +51,7 @@ void TForm1::AddInfoEntry(const TXMLNode& Entry)
     });
     heading->SetHitTest(false);
     // Its height stays the control's default (50), as the day headings' does.
-    heading->SetText(ChildText(Entry, "title"));
+    heading->SetText(Title);
 
     auto* body = new TMemo(page);
     body->SetAlign(TAlignLayout::Client);
@@ -95,28 +68,13 @@ void TForm1::AddInfoEntry(const TXMLNode& Entry)
     // The last paragraph can be scrolled clear of the menu-button bar.
     body->SetCoveringBar(Layout6);
 
-    // The paragraphs go into the body all at once, laid out once, when the
-    // entry has been read: also when a Size or Colour ends the walk half-way,
-    // so the paragraphs read before it stay on the page.
-    QStringList paragraphs;
-    auto putParagraphsIntoBody = qScopeGuard([&] { body->SetLines(paragraphs); });
+    // The paragraphs go in all at once when the entry has been read (or the
+    // walk ends in it), so the body is laid out once.
+    return {page, body};
+}
 
-    // A later Size or Colour replaces an earlier one, and applies to every paragraph.
-    for (const TXMLNode& child : Entry.Elements()) {
-        const QString name = child.NodeName();
-        if (SameEntryName(name, QStringLiteral("Text"))) {
-            paragraphs.append(InfoParagraph(child));
-        } else if (SameEntryName(name, QStringLiteral("Size"))) {
-            body->SetFontSize(std::clamp<qint32>(InfoFontSize(Entry, child), 1, LargestInfoFontSize));
-        } else if (SameEntryName(name, QStringLiteral("Colour"))) {
-            body->SetFontColor(InfoFontColour(Entry, child));
-        }
-    }
-    putParagraphsIntoBody.dismiss();
-    body->SetLines(paragraphs);
-    body->SetShowScrollBars(true);
-
-    const QString icon = ChildText(Entry, "icon");
-    const QString title = ChildText(Entry, "title");
-    AddMenuTile(page, title, icon, QString());
+void TForm1::AddInfoTile(const TInfoPage& Info, const QString& Icon, const QString& Title)
+{
+    Info.Body->SetShowScrollBars(true);
+    AddMenuTile(Info.Page, Title, Icon, QString());
 }

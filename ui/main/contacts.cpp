@@ -1,15 +1,10 @@
-// The contacts page from the configuration, and what its rows do when clicked
-// or tapped. On the UI thread.
+// The contacts page from the configuration, its rows filled as the walk reads
+// them, and what its rows do when clicked or tapped. On the UI thread.
 #include "ui/main/Unit1.h"
 
 #include "platform/open_url/OpenViewURL.h"
 
 namespace {
-
-QString ChildText(const TXMLNode& Entry, const char* Name)
-{
-    return Entry.ChildNode(QLatin1String(Name)).Text();
-}
 
 // A link of one character or none is no address.
 void OpenSocialLink(const QString& URL)
@@ -20,25 +15,52 @@ void OpenSocialLink(const QString& URL)
 
 }  // namespace
 
-void TForm1::ApplyContactsEntry(const TXMLNode& Entry)
+void TForm1::SetContactsRow(TContactsField Field, const QString& Text)
 {
     // Taken as written; an empty text leaves its row blank but clickable.
-    EmailAddress->SetText(ChildText(Entry, "Email"));
-    PhoneNumber->SetText(ChildText(Entry, "Phone"));
-    Facebook->SetText(ChildText(Entry, "Facebook"));
-    Twitter->SetText(ChildText(Entry, "Twitter"));
-    Instagram->SetText(ChildText(Entry, "Instagram"));
-    Address1->SetText(ChildText(Entry, "Address1"));
-    Address2->SetText(ChildText(Entry, "Address2"));
-    Address3->SetText(ChildText(Entry, "Address3"));
-    Address4->SetText(ChildText(Entry, "Address4"));
-    FacebookURL = ChildText(Entry, "FacebookLink");
-    TwitterURL = ChildText(Entry, "TwitterLink");
-    InstagramURL = ChildText(Entry, "InstagramLink");
+    switch (Field) {
+    case TContactsField::Email:
+        EmailAddress->SetText(Text);
+        break;
+    case TContactsField::Phone:
+        PhoneNumber->SetText(Text);
+        break;
+    case TContactsField::Facebook:
+        Facebook->SetText(Text);
+        break;
+    case TContactsField::Twitter:
+        Twitter->SetText(Text);
+        break;
+    case TContactsField::Instagram:
+        Instagram->SetText(Text);
+        break;
+    case TContactsField::Address1:
+        Address1->SetText(Text);
+        break;
+    case TContactsField::Address2:
+        Address2->SetText(Text);
+        break;
+    case TContactsField::Address3:
+        Address3->SetText(Text);
+        break;
+    case TContactsField::Address4:
+        Address4->SetText(Text);
+        break;
+    case TContactsField::FacebookLink:
+        FacebookURL = Text;
+        break;
+    case TContactsField::TwitterLink:
+        TwitterURL = Text;
+        break;
+    case TContactsField::InstagramLink:
+        InstagramURL = Text;
+        break;
+    }
+}
 
-    const QString icon = ChildText(Entry, "icon");
-    const QString title = ChildText(Entry, "title");
-    AddMenuTile(ContactsPage, title, icon, QString());
+void TForm1::AddContactsTile(const QString& Icon, const QString& Title)
+{
+    AddMenuTile(ContactsPage, Title, Icon, QString());
 }
 
 void TForm1::EmailAddressClick(QObject*)

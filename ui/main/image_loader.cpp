@@ -10,9 +10,9 @@
 
 #include "core/address_kind.h"
 #include "core/app_error.h"
+#include "core/document_limits.h"
 #include "core/log_categories.h"
 #include "platform/images/picture_decoder.h"
-#include "ui/main/document_limits.h"
 
 #include <QPointer>
 

@@ -7,10 +7,10 @@
 
 #include "core/address_kind.h"
 #include "core/app_error.h"
+#include "core/document_limits.h"
 #include "core/log_categories.h"
 #include "core/now_playing_document.h"
 #include "core/text_rules.h"
-#include "ui/main/document_limits.h"
 
 void TForm1::MetaDataTimerTimer(QObject*)
 {

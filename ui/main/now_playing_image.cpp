@@ -6,10 +6,10 @@
 
 #include "core/address_kind.h"
 #include "core/app_error.h"
+#include "core/document_limits.h"
 #include "core/log_categories.h"
 #include "core/window_size_rules.h"
 #include "platform/images/picture_decoder.h"
-#include "ui/main/document_limits.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,15 +2,16 @@
 // it, one tab per day with today's selected, and swipes between the days.
 // All on the UI thread; the document is fetched before the configuration walk
 // reaches it (see station_config.cpp), so the walk never waits on the network.
+// Core's walk reads the document; the days and shows are built as it calls
+// (station_builder.cpp).
 #include "ui/main/Unit1.h"
+#include "ui/main/station_builder.h"
 
 #include "core/address_kind.h"
 #include "core/app_error.h"
 #include "core/html_encoding.h"
 #include "core/log_categories.h"
 #include "core/schedule_rules.h"
-#include "core/text_rules.h"
-#include "ui/toolkit/polish_new_controls.h"
 #include "ui/toolkit/tab_transition.h"
 
 namespace {
@@ -22,8 +23,14 @@ constexpr unsigned DaySwipes = GestureBit(TStandardGesture::sgiLeft) | GestureBi
 
 void TForm1::LoadSchedule(const TXMLNode& Entry)
 {
-    ScheduleURL = StationBaseURL + Entry.ChildNode(QStringLiteral("source")).Text();
-    ScheduleImagesURL = StationBaseURL + Entry.ChildNode(QStringLiteral("images")).Text();
+    TStationBuilder builder(*this);
+    WalkStationEntry(TStationEntryType::Schedule, Entry, TStationSettings(), builder);
+}
+
+void TForm1::LoadScheduleDays(const QString& Source, const QString& Images)
+{
+    ScheduleURL = StationBaseURL + Source;
+    ScheduleImagesURL = StationBaseURL + Images;
 
     try {
         // Fetched ahead of the walk, in document order (the walk never waits on
@@ -46,22 +53,20 @@ void TForm1::LoadSchedule(const TXMLNode& Entry)
 
     if (SCXMLData.Active() && !SCXMLData.IsEmpty()) {
         // From here on a day or show that cannot be read ends the walk with its error.
-        const TXMLNode root = SCXMLData.DocumentElement();
-        for (const TXMLNode& child : root.Elements()) {
-            if (SameEntryName(child.NodeName(), QStringLiteral("Day")))
-                AddScheduleDay(child);
-        }
+        TScheduleDaysBuilder days(*this);
+        WalkScheduleDocument(SCXMLData.DocumentElement(), days);
     }
 
     // The days are listed from Sunday. With fewer days than today's position no tab shows.
     ScheduleDays->SetTabIndex(ScheduleTabIndex(ScheduleToday()));
-
-    const QString title = Entry.ChildNode(QStringLiteral("title")).Text();
-    const QString icon = Entry.ChildNode(QStringLiteral("icon")).Text();
-    AddMenuTile(SchedulePage, title, icon, QString());
 }
 
-void TForm1::AddScheduleDay(const TXMLNode& Day)
+void TForm1::AddScheduleTile(const QString& Icon, const QString& Title)
+{
+    AddMenuTile(SchedulePage, Title, Icon, QString());
+}
+
+TScrollBox* TForm1::AddScheduleDay(const QString& DayName)
 {
     auto* tab = new TTabItem(ScheduleDays);
     tab->SetGestureManager(GestureManager1);
@@ -71,8 +76,7 @@ void TForm1::AddScheduleDay(const TXMLNode& Day)
     };
 
     // The shows get the name as decoded; the tab and its heading show it as written.
-    const QString dayName = THTMLEncoding::Decode(Day.ChildNode(QStringLiteral("name")).Text());
-    const QString shownName = DoubleAmpersands(dayName);
+    const QString shownName = DoubleAmpersands(DayName);
 
     auto* heading = new TText(tab);
     heading->SetText(shownName);
@@ -97,19 +101,7 @@ void TForm1::AddScheduleDay(const TXMLNode& Day)
     column->SetAlign(TAlignLayout::Client);
     // The last show can be scrolled clear of the menu-button bar.
     column->SetCoveringBar(Layout6);
-
-    {
-        // The shows are stacked once, when the day is complete, not after each one.
-        const TUpdateScope stackOnce{column->Content()};
-        for (const TXMLNode& child : Day.Elements()) {
-            if (SameEntryName(child.NodeName(), QStringLiteral("show"))) {
-                AddScheduleShow(column, child, dayName);
-                PolishNewControls();
-            }
-        }
-    }
-
-    tab->SetText(shownName);
+    return column;
 }
 
 void TForm1::ScheduleGesture(QObject*, const TGestureEventInfo& EventInfo, bool& Handled)

@@ -40,6 +40,11 @@ void PlaceTextLine(TLabel* Line, const TRectangle* Block, qreal Left, qreal Top,
 
 void TForm1::AddScheduleShow(TScrollBox* Column, const TXMLNode& Show, const QString& DayName)
 {
+    AddScheduleShow(Column, ReadShowFields(Show), DayName);
+}
+
+void TForm1::AddScheduleShow(TScrollBox* Column, const TShowFields& Show, const QString& DayName)
+{
     auto* separator = new TRectangle(Column);
     separator->SetHeight(3);
     separator->SetFillKind(TBrushKind::Solid);
@@ -60,7 +65,7 @@ void TForm1::AddScheduleShow(TScrollBox* Column, const TXMLNode& Show, const QSt
     PutAtFootOf(Column, block);
     block->SetAlign(TAlignLayout::Top);
 
-    const QString image = Show.ChildNode(QStringLiteral("image")).Text();
+    const QString& image = Show.Image;
     auto* picture = new TRectangle(block);
     const qreal side = block->Height() - 10;
     picture->SetBoundsRect(QRectF(5, 5, side, side));
@@ -89,7 +94,7 @@ void TForm1::AddScheduleShow(TScrollBox* Column, const TXMLNode& Show, const QSt
     });
     PlaceTextLine(timeLine, block, textLeft, 3, 22);
     // The time is shown as written: an "&" in it is taken as an accelerator prefix.
-    timeLine->SetText(DoubleAmpersands(DayName) + u' ' + Show.ChildNode(QStringLiteral("time")).Text());
+    timeLine->SetText(DoubleAmpersands(DayName) + u' ' + Show.Time);
 
     auto* nameLine = new TLabel(block);
     nameLine->SetStyledSettings(ssFamily);
@@ -101,7 +106,7 @@ void TForm1::AddScheduleShow(TScrollBox* Column, const TXMLNode& Show, const QSt
     });
     nameLine->SetMargins({textLeft, 0, TextGapRight, 3});
     PlaceTextLine(nameLine, block, textLeft, 26, 16);
-    nameLine->SetText(DoubleAmpersands(THTMLEncoding::Decode(Show.ChildNode(QStringLiteral("name")).Text())));
+    nameLine->SetText(DoubleAmpersands(THTMLEncoding::Decode(Show.Name)));
 
     auto* description = new TLabel(block);
     description->SetStyledSettings(AllStyledSettings & ~(ssSize | ssFontColor));
@@ -114,7 +119,7 @@ void TForm1::AddScheduleShow(TScrollBox* Column, const TXMLNode& Show, const QSt
     PlaceTextLine(description, block, textLeft, block->Height() / 2, description->Height());
     description->OnResize = [this](QObject* Sender) { ShowBlockResize(Sender); };
     description->SetAutoSize(true);
-    description->SetText(ShowDescriptionText(Show.ChildNode(QStringLiteral("description")).Text()));
+    description->SetText(ShowDescriptionText(Show.Description));
 }
 
 void TForm1::ShowBlockResize(QObject* Sender)

@@ -2,16 +2,19 @@
 // global settings read, then its entries handed in document order to the code
 // that builds each kind, on the UI thread.
 #include "ui/main/Unit1.h"
+#include "ui/main/station_builder.h"
 
 #include "core/app_error.h"
+#include "core/document_limits.h"
 #include "core/log_categories.h"
 #include "core/station_url.h"
-#include "core/text_rules.h"
+#include "core/station_walk.h"
 #include "platform/settings/station_setting.h"
 #include "ui/toolkit/polish_new_controls.h"
-#include "ui/main/document_limits.h"
 
 #include <QDateTime>
+
+#include <utility>
 
 namespace {
 
@@ -103,88 +106,79 @@ void TForm1::FetchSchedulesAhead(const QStringList& URLs, std::function<void()> 
                });
 }
 
+namespace {
+
+// The walk read ahead, building nothing: the schedule entries it will apply,
+// up to the first text it cannot read (where the walk will stop with the error).
+class TScheduleSources final : public TStationWalkReceiver {
+public:
+    explicit TScheduleSources(QString StationURL) : StationURL(std::move(StationURL)) {}
+    QStringList Sources;
+
+    void Schedule(const TXMLNode&, const QString& Source, const QString&) override
+    {
+        Sources.append(StationURL + Source);
+    }
+
+    void Settings(const TStationSettings&) override {}
+    void Photo(const QString&, const QString&) override {}
+    void Advert(const QString&, const QString&) override {}
+    void HTMLLink(bool, const QString&, const QString&, const QString&) override {}
+    void ContactsText(TContactsField, const QString&) override {}
+    void ContactsTile(const QString&, const QString&) override {}
+    void ScheduleTile(const QString&, const QString&) override {}
+    void InfoBegin(const QString&) override {}
+    void InfoText(const QString&) override {}
+    void InfoSize(qint32) override {}
+    void InfoColour(quint32) override {}
+    void InfoEnd(const QString&, const QString&) override {}
+
+private:
+    QString StationURL;
+};
+
+}  // namespace
+
 QStringList TForm1::ScheduleSourcesAhead()
 {
-    // The walk's own rules, read ahead: the schedule entries it will apply, up
-    // to the first entry it cannot read (where the walk will stop with the error).
-    QStringList sources;
+    TScheduleSources ahead(StationBaseURL);
     try {
-        const TXMLNode root = XMLData.DocumentElement();
-        for (const TXMLNode& entry : root.Elements()) {
-            if (SameEntryName(entry.NodeName(), QStringLiteral("schedule")) && EntryIsVisible(entry))
-                sources.append(StationBaseURL + entry.ChildNode(QStringLiteral("source")).Text());
-        }
+        WalkStationConfiguration(XMLData.DocumentElement(), ahead);
     } catch (const EAppError&) {
         // The walk meets this error in its turn and reports it.
     }
-    return sources;
+    return ahead.Sources;
 }
 
 void TForm1::WalkStationConfig()
 {
     // From here on an element that cannot be read ends the walk with its error.
-    const TXMLNode root = XMLData.DocumentElement();
-    const TXMLNode config = root.ChildNode(QStringLiteral("config"));
-    StreamURL = config.ChildNode(QStringLiteral("stream")).Text();
-    MetaDataURL = config.ChildNode(QStringLiteral("metadata")).Text();
-    IconsURL = StationBaseURL + config.ChildNode(QStringLiteral("icons")).Text();
-
-    const TXMLNode adverts = root.ChildNode(QStringLiteral("adverts"));
-    AdvertsURL = StationBaseURL + adverts.ChildNode(QStringLiteral("images")).Text();
-    for (const TXMLNode& child : adverts.Elements()) {
-        if (SameEntryName(child.NodeName(), QStringLiteral("advert")))
-            AdvertImages.Add(child.Text());
-    }
-
-    // Read as the station wrote it; the bar with the menu button shows either way.
-    [[maybe_unused]] const bool homeButton = IsFlagOn(config.ChildNode(QStringLiteral("homebutton")).Text());
-    Layout6->SetVisible(true);
-
-    // The menu's grid and the page area are laid out once, when the walk ends
-    // (or fails): laying them out after every tile and page took time in the
-    // square of the entries. FormResize and the tests read their sizes after that.
-    const TUpdateScope layoutOnce{Layout3, MenuPage};
-    for (const TXMLNode& entry : root.Elements()) {
-        ApplyStationEntry(entry);
-        PolishNewControls();
-    }
+    TStationBuilder builder(*this);
+    WalkStationConfiguration(XMLData.DocumentElement(), builder);
+    PolishNewControls();
     SchedulesAhead.clear();
 }
 
-void TForm1::ApplyStationEntry(const TXMLNode& Entry)
+void TForm1::ApplyStationSetting(TStationSetting Which, const QString& Text)
 {
-    const QString name = Entry.NodeName();
-    // Compared in this order; at most one type matches.
-    if (SameEntryName(name, QStringLiteral("photo"))) {
-        if (EntryIsVisible(Entry)) {
-            AddPhotoEntry(Entry);
-        }
-    } else if (SameEntryName(name, QStringLiteral("advert"))) {
-        if (EntryIsVisible(Entry)) {
-            AddAdvertEntry(Entry);
-        }
-    } else if (SameEntryName(name, QStringLiteral("contacts"))) {
-        if (EntryIsVisible(Entry)) {
-            ApplyContactsEntry(Entry);
-        }
-    } else if (SameEntryName(name, QStringLiteral("schedule"))) {
-        // The day tabs move to the top as soon as a schedule entry is met, shown or not.
-        ScheduleDays->SetTabPosition(TTabPosition::Top);
-        if (EntryIsVisible(Entry)) {
-            LoadSchedule(Entry);
-        }
-    } else if (SameEntryName(name, QStringLiteral("HTML"))) {
-        if (EntryIsVisible(Entry)) {
-            AddHTMLEntry(Entry);
-        }
-    } else if (SameEntryName(name, QStringLiteral("INFO"))) {
-        if (EntryIsVisible(Entry)) {
-            AddInfoEntry(Entry);
-        }
+    switch (Which) {
+    case TStationSetting::Stream:
+        StreamURL = Text;
+        break;
+    case TStationSetting::MetaData:
+        MetaDataURL = Text;
+        break;
+    case TStationSetting::IconsFolder:
+        IconsURL = StationBaseURL + Text;
+        break;
+    case TStationSetting::AdvertsFolder:
+        AdvertsURL = StationBaseURL + Text;
+        break;
+    case TStationSetting::AdvertImage:
+        AdvertImages.Add(Text);
+        break;
+    case TStationSetting::HomeButton:
+        // Read as the station wrote it; the bar with the menu button shows either way.
+        break;
     }
-}
-
-bool TForm1::EntryIsVisible(const TXMLNode& Entry)
-{
-    return IsFlagOn(Entry.ChildNode(QStringLiteral("visible")).Text());
 }
