@@ -121,13 +121,9 @@ void TConfigurationCheck::EntryMet(TStationEntryType Type, const TXMLNode& Entry
         const TXMLNode child = Entry.Child(i);
         if (!child.IsElement())
             continue;
-        const QString name = child.NodeName();
-        const bool metByPosition = Type == TStationEntryType::INFO &&
-                                   (SameEntryName(name, QStringLiteral("Text")) ||
-                                    SameEntryName(name, QStringLiteral("Size")) ||
-                                    SameEntryName(name, QStringLiteral("Colour")));
-        if (known.contains(name) || metByPosition)
+        if (IsStationEntryChildRead(Type, child))
             continue;
+        const QString name = child.NodeName();
         const auto sameButCase = std::find_if(known.begin(), known.end(),
                                               [&](const QString& k) { return SameEntryName(k, name); });
         if (sameButCase != known.end())

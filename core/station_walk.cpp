@@ -231,6 +231,17 @@ QStringList StationEntryChildNames(TStationEntryType Type)
     return {};
 }
 
+bool IsStationEntryChildRead(TStationEntryType Type, const TXMLNode& Child)
+{
+    if (!Child.IsElement())
+        return false;
+    if (Type == TStationEntryType::INFO &&
+        (IsElementNamed(Child, QStringLiteral("Text")) || IsElementNamed(Child, QStringLiteral("Size")) ||
+         IsElementNamed(Child, QStringLiteral("Colour"))))
+        return true;
+    return StationEntryChildNames(Type).contains(Child.NodeName());
+}
+
 void WalkStationConfiguration(const TXMLNode& Root, TStationWalkReceiver& Receiver)
 {
     const TStationSettings settings = ReadSettings(Root, Receiver);

@@ -43,6 +43,10 @@ QString ContactsFieldName(TContactsField Field);
 // The named children each entry type reads, by exact name: what a station
 // check compares the children it finds with.
 QStringList StationEntryChildNames(TStationEntryType Type);
+// Whether the walk reads this child of an entry: one of its names exactly, or
+// an information page's Text, Size or Colour, which are met by position in any
+// letter case.
+bool IsStationEntryChildRead(TStationEntryType Type, const TXMLNode& Child);
 
 // What the walk hands on, call by call, in document order. Each call comes
 // after the texts it carries were read; a text that cannot be read raises
