@@ -13,7 +13,7 @@ constexpr qint64 MiB = 1024 * KiB;
 
 constexpr qint64 StationConfig = 4 * MiB;
 constexpr qint64 Schedule = 2 * MiB;
-constexpr qint64 UpdateDocument = 256 * KiB;
+constexpr qint64 UpdateDocument = 8 * MiB;
 constexpr qint64 NowPlaying = 64 * KiB;
 constexpr qint64 Picture = 8 * MiB;
 }   // namespace DocumentLimits
