@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -108,25 +109,40 @@ double ParseMs(LocalServer& Server, const std::string& Path)
     return MsSince(clock);
 }
 
-// The time the UI thread works (is not waiting for events) while Start runs
-// and until the window calls the step Start hands it: the documents arrive
-// off the UI thread, so their transfer is not in it.
-double UIThreadMs(const std::function<void(std::function<void()> Done)>& Start)
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+struct UITime {
+    double Wall = 0;   // while the UI thread was not waiting for events
+    double Cpu = 0;    // the UI thread's own processor time: what a loaded machine does not stretch
+};
+
+// The time the UI thread works (is not waiting for events) while Start runs,
+// until the window calls the step Start hands it, and while it delivers the
+// events that step left posted (the new controls' polish requests), as its
+// loop does next: the documents arrive off the UI thread, so their transfer
+// is not in it.
+UITime UIThreadTime(const std::function<void(std::function<void()> Done)>& Start)
 {
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     QElapsedTimer busy;
-    double total = 0;
+    UITime total;
     const auto awake = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&] {
         if (!busy.isValid())
             busy.start();
     });
     const auto asleep = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [&] {
         if (busy.isValid())
-            total += MsSince(busy);
+            total.Wall += MsSince(busy);
         busy.invalidate();
     });
     QEventLoop loop;
     bool done = false;
+    const double cpuBefore = ThreadCpuMs();
     busy.start();
     Start([&] {
         done = true;
@@ -136,15 +152,19 @@ double UIThreadMs(const std::function<void(std::function<void()> Done)>& Start)
         QTimer::singleShot(600000, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    if (busy.isValid())
-        total += MsSince(busy);
     QObject::disconnect(awake);
     QObject::disconnect(asleep);
+    if (!busy.isValid())
+        busy.start();
+    QCoreApplication::sendPostedEvents();
+    total.Wall += MsSince(busy);
+    total.Cpu = ThreadCpuMs() - cpuBefore;
     return total;
 }
 
 struct Figures {
     double Total = 0;      // the UI thread's time for the window's step: parse and build
+    double Cpu = 0;        // its processor time
     double Fetching = 0;   // parse alone
     double Showing = 0;    // showing the result and painting the window once
     double Building() const { return std::max(0.0, Total - Fetching); }
@@ -159,7 +179,8 @@ Figures Median(std::vector<Figures> Runs)
         std::sort(values.begin(), values.end());
         return values[values.size() / 2];
     };
-    return {medianOf(&Figures::Total), medianOf(&Figures::Fetching), medianOf(&Figures::Showing)};
+    return {medianOf(&Figures::Total), medianOf(&Figures::Cpu), medianOf(&Figures::Fetching),
+            medianOf(&Figures::Showing)};
 }
 
 std::unique_ptr<TForm1> NewWindow(LocalServer& Server)
@@ -186,7 +207,9 @@ Figures InfoPageRun(LocalServer& Server, int Paragraphs)
     auto form = NewWindow(Server);
     Figures figures;
     figures.Fetching = ParseMs(Server, "/livedata/radioplayer.xml");
-    figures.Total = UIThreadMs([&](std::function<void()> Done) { form->LoadStationConfig(std::move(Done)); });
+    const UITime step = UIThreadTime([&](std::function<void()> Done) { form->LoadStationConfig(std::move(Done)); });
+    figures.Total = step.Wall;
+    figures.Cpu = step.Cpu;
     QElapsedTimer clock;
     ShowMenu(*form);
     clock.start();
@@ -202,7 +225,9 @@ Figures MenuRun(LocalServer& Server, int Entries)
     auto form = NewWindow(Server);
     Figures figures;
     figures.Fetching = ParseMs(Server, "/livedata/radioplayer.xml");
-    figures.Total = UIThreadMs([&](std::function<void()> Done) { form->LoadStationConfig(std::move(Done)); });
+    const UITime step = UIThreadTime([&](std::function<void()> Done) { form->LoadStationConfig(std::move(Done)); });
+    figures.Total = step.Wall;
+    figures.Cpu = step.Cpu;
     Expect(form->MenuPage->Controls().size() == Entries, "the menu does not hold every entry's tile");
     QElapsedTimer clock;
     clock.start();
@@ -220,7 +245,9 @@ Figures ScheduleRun(LocalServer& Server, int Shows)
     Figures figures;
     figures.Fetching = ParseMs(Server, "/livedata/radioplayer.xml") + ParseMs(Server, "/livedata/schedule.xml");
     form->ScheduleToday = [] { return QDate(2024, 1, 7); };  // a Sunday: the first tab
-    figures.Total = UIThreadMs([&](std::function<void()> Done) { form->LoadStationConfig(std::move(Done)); });
+    const UITime step = UIThreadTime([&](std::function<void()> Done) { form->LoadStationConfig(std::move(Done)); });
+    figures.Total = step.Wall;
+    figures.Cpu = step.Cpu;
     // A separator and a block per show.
     const auto* column = form->ScheduleDays->findChild<TScrollBox*>();
     Expect(column && column->Content()->Controls().size() == 2 * Shows, "the day column does not hold every show");
@@ -239,7 +266,9 @@ Figures UpdateRun(LocalServer& Server, int Lines)
     auto form = NewWindow(Server);
     Figures figures;
     figures.Fetching = ParseMs(Server, "/livedata/radioplayerupdate.xml");
-    figures.Total = UIThreadMs([&](std::function<void()> Done) { form->CheckForUpdate(std::move(Done)); });
+    const UITime step = UIThreadTime([&](std::function<void()> Done) { form->CheckForUpdate(std::move(Done)); });
+    figures.Total = step.Wall;
+    figures.Cpu = step.Cpu;
     auto* notice = form->findChild<TUpdateForm*>();
     Expect(notice && notice->UpdateMsg->Lines().size() == Lines, "the notice does not show every line");
     QElapsedTimer clock;
@@ -253,15 +282,15 @@ Figures UpdateRun(LocalServer& Server, int Lines)
 void Measure(const char* What, const char* Unit, const std::vector<int>& Sizes,
              const std::function<Figures(int)>& Run, int Runs)
 {
-    std::printf("\n%s\n%10s %10s %14s %12s %12s %10s\n", What, Unit, "UI ms", "parse ms", "build ms",
-                "show+paint", "per 1000");
+    std::printf("\n%s\n%10s %10s %10s %10s %10s %12s %10s\n", What, Unit, "UI ms", "UI cpu ms", "parse ms",
+                "build ms", "show+paint", "per 1000");
     for (int size : Sizes) {
         std::vector<Figures> runs;
         for (int run = 0; run < Runs; ++run)
             runs.push_back(Run(size));
         const Figures median = Median(runs);
-        std::printf("%10d %10.1f %14.1f %12.1f %12.1f %10.1f\n", size, median.Total, median.Fetching,
-                    median.Building(), median.Showing, median.Building() * 1000.0 / size);
+        std::printf("%10d %10.1f %10.1f %10.1f %10.1f %12.1f %10.1f\n", size, median.Total, median.Cpu,
+                    median.Fetching, median.Building(), median.Showing, median.Building() * 1000.0 / size);
         std::fflush(stdout);
     }
 }

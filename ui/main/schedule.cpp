@@ -10,7 +10,6 @@
 #include "core/log_categories.h"
 #include "core/schedule_rules.h"
 #include "core/text_rules.h"
-#include "ui/toolkit/polish_new_controls.h"
 #include "ui/toolkit/tab_transition.h"
 
 namespace {
@@ -102,10 +101,8 @@ void TForm1::AddScheduleDay(const TXMLNode& Day)
         // The shows are stacked once, when the day is complete, not after each one.
         const TUpdateScope stackOnce{column->Content()};
         for (const TXMLNode& child : Day.Elements()) {
-            if (SameEntryName(child.NodeName(), QStringLiteral("show"))) {
+            if (SameEntryName(child.NodeName(), QStringLiteral("show")))
                 AddScheduleShow(column, child, dayName);
-                PolishNewControls();
-            }
         }
     }
 

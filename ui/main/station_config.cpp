@@ -8,7 +8,6 @@
 #include "core/station_url.h"
 #include "core/text_rules.h"
 #include "platform/settings/station_setting.h"
-#include "ui/toolkit/polish_new_controls.h"
 #include "ui/main/document_limits.h"
 
 #include <QDateTime>
@@ -144,10 +143,8 @@ void TForm1::WalkStationConfig()
     // (or fails): laying them out after every tile and page took time in the
     // square of the entries. FormResize and the tests read their sizes after that.
     const TUpdateScope layoutOnce{Layout3, MenuPage};
-    for (const TXMLNode& entry : root.Elements()) {
+    for (const TXMLNode& entry : root.Elements())
         ApplyStationEntry(entry);
-        PolishNewControls();
-    }
     SchedulesAhead.clear();
 }
 
