@@ -183,9 +183,22 @@ Figures Median(std::vector<Figures> Runs)
             medianOf(&Figures::Showing)};
 }
 
-std::unique_ptr<TForm1> NewWindow(LocalServer& Server)
+// Delivers what the window left posted before it goes, as its loop would have
+// done long before: a control freed with an event still queued for it makes Qt
+// search the whole queue, which after a large build holds an event or two per
+// control. Not part of any figure.
+struct TWindowDeleter {
+    void operator()(TForm1* Form) const
+    {
+        QCoreApplication::sendPostedEvents();
+        delete Form;
+    }
+};
+using TWindow = std::unique_ptr<TForm1, TWindowDeleter>;
+
+TWindow NewWindow(LocalServer& Server)
 {
-    auto form = std::make_unique<TForm1>();
+    TWindow form(new TForm1);
     form->StartupTimer->SetEnabled(false);
     form->StationBaseURL = Server.BaseURL();
     form->show();

@@ -58,9 +58,8 @@ void TForm1::AddHTMLEntry(const TXMLNode& Entry)
 
 void TForm1::AddInfoEntry(const TXMLNode& Entry)
 {
-    auto* page = new TLayout(Layout3);
+    auto* page = new TLayout(Layout3, CreateHidden);
     page->SetAlign(TAlignLayout::Client);
-    page->SetVisible(false);
     page->SetHitTest(true);
     page->SetGestureManager(GestureManager1);
     page->SetStandardGestures(GestureBit(TStandardGesture::sgiRight));
