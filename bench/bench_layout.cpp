@@ -7,12 +7,16 @@
 #include "ui/main/Unit1.h"
 #include "ui/update/Unit2.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -63,7 +67,7 @@ QByteArray ScheduleOf(int Shows)
     for (int i = 0; i < Shows; ++i)
         shows += "<show><image>show" + QByteArray::number(i % 50) + ".png</image><time>" +
                  QByteArray::number(i % 24) + ":00</time><name>Show " + QByteArray::number(i) +
-                 "</name><description>Music and talk &lt;BR&gt;with the presenter, the news on the hour and the "
+                 "</name><description>Music and talk &lt;BR&gt;with the presenter, the news and the "
                  "weather &lt;B&gt;after&lt;/B&gt; it.</description></show>";
     return "<schedule><Day><name>Wednesday</name>" + shows + "</Day></schedule>";
 }
@@ -76,28 +80,92 @@ QByteArray UpdateOf(int Lines)
     return "<update><Version>5</Version>" + lines + "</update>";
 }
 
+// A figure for a document the window refused (a limit) or built only in part
+// would mean nothing: say so beside it.
+void Expect(bool Holds, const char* What)
+{
+    if (!Holds)
+        std::printf("  (not measured as meant: %s)\n", What);
+}
+
 double MsSince(const QElapsedTimer& Clock)
 {
     return double(Clock.nsecsElapsed()) / 1e6;
 }
 
-// The fetch and parse alone, as the window does them: the part of its time
-// that is not building.
-double FetchAndParseMs(const QString& URL)
+// Parsing alone, as the window does it on the UI thread once a document has
+// arrived: the part of its time that is not building.
+double ParseMs(LocalServer& Server, const std::string& Path)
 {
     TNetHTTPClient client;
     TNetHTTPRequest request{client};
+    request.MaxBodyBytes = 64 * 1024 * 1024;
+    const QString text = request.Get(Server.URL(Path)).ContentAsString;
     QElapsedTimer clock;
     clock.start();
     TXMLDocument document;
-    document.SetXML(request.Get(URL).ContentAsString);
+    document.SetXML(text);
     document.SetActive(true);
     return MsSince(clock);
 }
 
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+struct UITime {
+    double Wall = 0;   // while the UI thread was not waiting for events
+    double Cpu = 0;    // the UI thread's own processor time: what a loaded machine does not stretch
+};
+
+// The time the UI thread works (is not waiting for events) while Start runs,
+// until the window calls the step Start hands it, and while it delivers the
+// events that step left posted (the new controls' polish requests), as its
+// loop does next: the documents arrive off the UI thread, so their transfer
+// is not in it.
+UITime UIThreadTime(const std::function<void(std::function<void()> Done)>& Start)
+{
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    QElapsedTimer busy;
+    UITime total;
+    const auto awake = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&] {
+        if (!busy.isValid())
+            busy.start();
+    });
+    const auto asleep = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [&] {
+        if (busy.isValid())
+            total.Wall += MsSince(busy);
+        busy.invalidate();
+    });
+    QEventLoop loop;
+    bool done = false;
+    const double cpuBefore = ThreadCpuMs();
+    busy.start();
+    Start([&] {
+        done = true;
+        loop.quit();
+    });
+    if (!done) {
+        QTimer::singleShot(600000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    QObject::disconnect(awake);
+    QObject::disconnect(asleep);
+    if (!busy.isValid())
+        busy.start();
+    QCoreApplication::sendPostedEvents();
+    total.Wall += MsSince(busy);
+    total.Cpu = ThreadCpuMs() - cpuBefore;
+    return total;
+}
+
 struct Figures {
-    double Total = 0;      // the window's step: fetch, parse and build
-    double Fetching = 0;   // fetch and parse alone
+    double Total = 0;      // the UI thread's time for the window's step: parse and build
+    double Cpu = 0;        // its processor time
+    double Fetching = 0;   // parse alone
     double Showing = 0;    // showing the result and painting the window once
     double Building() const { return std::max(0.0, Total - Fetching); }
 };
@@ -111,12 +179,26 @@ Figures Median(std::vector<Figures> Runs)
         std::sort(values.begin(), values.end());
         return values[values.size() / 2];
     };
-    return {medianOf(&Figures::Total), medianOf(&Figures::Fetching), medianOf(&Figures::Showing)};
+    return {medianOf(&Figures::Total), medianOf(&Figures::Cpu), medianOf(&Figures::Fetching),
+            medianOf(&Figures::Showing)};
 }
 
-std::unique_ptr<TForm1> NewWindow(LocalServer& Server)
+// Delivers what the window left posted before it goes, as its loop would have
+// done long before: a control freed with an event still queued for it makes Qt
+// search the whole queue, which after a large build holds an event or two per
+// control. Not part of any figure.
+struct TWindowDeleter {
+    void operator()(TForm1* Form) const
+    {
+        QCoreApplication::sendPostedEvents();
+        delete Form;
+    }
+};
+using TWindow = std::unique_ptr<TForm1, TWindowDeleter>;
+
+TWindow NewWindow(LocalServer& Server)
 {
-    auto form = std::make_unique<TForm1>();
+    TWindow form(new TForm1);
     form->StartupTimer->SetEnabled(false);
     form->StationBaseURL = Server.BaseURL();
     form->show();
@@ -137,13 +219,13 @@ Figures InfoPageRun(LocalServer& Server, int Paragraphs)
     Server.ServeText("/livedata/radioplayer.xml", InfoPage(Paragraphs));
     auto form = NewWindow(Server);
     Figures figures;
-    figures.Fetching = FetchAndParseMs(Server.URL("/livedata/radioplayer.xml"));
+    figures.Fetching = ParseMs(Server, "/livedata/radioplayer.xml");
+    const UITime step = UIThreadTime([&](std::function<void()> Done) { form->LoadStationConfig(std::move(Done)); });
+    figures.Total = step.Wall;
+    figures.Cpu = step.Cpu;
     QElapsedTimer clock;
-    clock.start();
-    form->LoadStationConfig();
-    figures.Total = MsSince(clock);
     ShowMenu(*form);
-    clock.restart();
+    clock.start();
     form->MenuPageTap(form->MenuPage->Controls().value(0), {});
     form->grab();
     figures.Showing = MsSince(clock);
@@ -155,12 +237,13 @@ Figures MenuRun(LocalServer& Server, int Entries)
     Server.ServeText("/livedata/radioplayer.xml", MenuOf(Entries));
     auto form = NewWindow(Server);
     Figures figures;
-    figures.Fetching = FetchAndParseMs(Server.URL("/livedata/radioplayer.xml"));
+    figures.Fetching = ParseMs(Server, "/livedata/radioplayer.xml");
+    const UITime step = UIThreadTime([&](std::function<void()> Done) { form->LoadStationConfig(std::move(Done)); });
+    figures.Total = step.Wall;
+    figures.Cpu = step.Cpu;
+    Expect(form->MenuPage->Controls().size() == Entries, "the menu does not hold every entry's tile");
     QElapsedTimer clock;
     clock.start();
-    form->LoadStationConfig();
-    figures.Total = MsSince(clock);
-    clock.restart();
     ShowMenu(*form);
     form->grab();
     figures.Showing = MsSince(clock);
@@ -173,15 +256,17 @@ Figures ScheduleRun(LocalServer& Server, int Shows)
     Server.ServeText("/livedata/schedule.xml", ScheduleOf(Shows));
     auto form = NewWindow(Server);
     Figures figures;
-    figures.Fetching = FetchAndParseMs(Server.URL("/livedata/radioplayer.xml")) +
-                       FetchAndParseMs(Server.URL("/livedata/schedule.xml"));
+    figures.Fetching = ParseMs(Server, "/livedata/radioplayer.xml") + ParseMs(Server, "/livedata/schedule.xml");
     form->ScheduleToday = [] { return QDate(2024, 1, 7); };  // a Sunday: the first tab
+    const UITime step = UIThreadTime([&](std::function<void()> Done) { form->LoadStationConfig(std::move(Done)); });
+    figures.Total = step.Wall;
+    figures.Cpu = step.Cpu;
+    // A separator and a block per show.
+    const auto* column = form->ScheduleDays->findChild<TScrollBox*>();
+    Expect(column && column->Content()->Controls().size() == 2 * Shows, "the day column does not hold every show");
     QElapsedTimer clock;
-    clock.start();
-    form->LoadStationConfig();
-    figures.Total = MsSince(clock);
     ShowMenu(*form);
-    clock.restart();
+    clock.start();
     form->MenuPageTap(form->MenuPage->Controls().value(0), {});
     form->grab();
     figures.Showing = MsSince(clock);
@@ -193,13 +278,15 @@ Figures UpdateRun(LocalServer& Server, int Lines)
     Server.ServeText("/livedata/radioplayerupdate.xml", UpdateOf(Lines));
     auto form = NewWindow(Server);
     Figures figures;
-    figures.Fetching = FetchAndParseMs(Server.URL("/livedata/radioplayerupdate.xml"));
+    figures.Fetching = ParseMs(Server, "/livedata/radioplayerupdate.xml");
+    const UITime step = UIThreadTime([&](std::function<void()> Done) { form->CheckForUpdate(std::move(Done)); });
+    figures.Total = step.Wall;
+    figures.Cpu = step.Cpu;
+    auto* notice = form->findChild<TUpdateForm*>();
+    Expect(notice && notice->UpdateMsg->Lines().size() == Lines, "the notice does not show every line");
     QElapsedTimer clock;
     clock.start();
-    form->CheckForUpdate();
-    figures.Total = MsSince(clock);
-    clock.restart();
-    if (auto* notice = form->findChild<TUpdateForm*>())
+    if (notice)
         notice->grab();
     figures.Showing = MsSince(clock);
     return figures;
@@ -208,15 +295,15 @@ Figures UpdateRun(LocalServer& Server, int Lines)
 void Measure(const char* What, const char* Unit, const std::vector<int>& Sizes,
              const std::function<Figures(int)>& Run, int Runs)
 {
-    std::printf("\n%s\n%10s %10s %14s %12s %12s %10s\n", What, Unit, "step ms", "fetch+parse ms", "build ms",
-                "show+paint", "per 1000");
+    std::printf("\n%s\n%10s %10s %10s %10s %10s %12s %10s\n", What, Unit, "UI ms", "UI cpu ms", "parse ms",
+                "build ms", "show+paint", "per 1000");
     for (int size : Sizes) {
         std::vector<Figures> runs;
         for (int run = 0; run < Runs; ++run)
             runs.push_back(Run(size));
         const Figures median = Median(runs);
-        std::printf("%10d %10.1f %14.1f %12.1f %12.1f %10.1f\n", size, median.Total, median.Fetching,
-                    median.Building(), median.Showing, median.Building() * 1000.0 / size);
+        std::printf("%10d %10.1f %10.1f %10.1f %10.1f %12.1f %10.1f\n", size, median.Total, median.Cpu,
+                    median.Fetching, median.Building(), median.Showing, median.Building() * 1000.0 / size);
         std::fflush(stdout);
     }
 }
@@ -229,28 +316,36 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("TOLVANE_AUDIO_OUTPUT"))
         qputenv("TOLVANE_AUDIO_OUTPUT", "null");
+    // Qt's own event loop, which says when it is about to wait and when it
+    // wakes around its wait alone (GLib's reports around its whole turn).
+    qputenv("QT_NO_GLIB", "1");
     InitHTTPGlobal();
     QApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    // A second argument picks one measurement: info, menu, schedule or update.
+    // A second argument picks one measurement: info, menu, schedule or update;
+    // the ones after it replace its sizes (for a profiler's run at two sizes).
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    std::vector<int> sizes;
+    for (int i = 3; i < argc; ++i)
+        sizes.push_back(std::max(1, std::atoi(argv[i])));
+    const auto sizesOr = [&](std::vector<int> Default) { return sizes.empty() ? Default : sizes; };
     const auto wanted = [&](const char* Name) { return only.isEmpty() || only == QLatin1String(Name); };
 
     LocalServer server;
-    std::printf("UI-thread time, medians of %d runs; build = step - fetch+parse, per 1000 = build per 1000 units\n",
+    std::printf("UI-thread time, medians of %d runs; build = UI - parse, per 1000 = build per 1000 units\n",
                 runs);
     if (wanted("info"))
-        Measure("Information page (LoadStationConfig, one INFO entry)", "paragraphs", {100, 1000, 10000},
+        Measure("Information page (LoadStationConfig, one INFO entry)", "paragraphs", sizesOr({100, 1000, 10000}),
             [&](int n) { return InfoPageRun(server, n); }, runs);
     if (wanted("menu"))
         Measure("Menu (LoadStationConfig, INFO entries of one paragraph, then the menu shown)", "entries",
-            {100, 1000, 10000}, [&](int n) { return MenuRun(server, n); }, runs);
+            sizesOr({100, 1000, 10000}), [&](int n) { return MenuRun(server, n); }, runs);
     if (wanted("schedule"))
-        Measure("Schedule (LoadStationConfig, all shows on one day)", "shows", {100, 1000, 10000},
+        Measure("Schedule (LoadStationConfig, all shows on one day)", "shows", sizesOr({100, 1000, 10000}),
             [&](int n) { return ScheduleRun(server, n); }, runs);
     if (wanted("update"))
-        Measure("Update notice (CheckForUpdate)", "lines", {1000, 10000, 100000},
+        Measure("Update notice (CheckForUpdate)", "lines", sizesOr({1000, 10000, 100000}),
             [&](int n) { return UpdateRun(server, n); }, runs);
     return 0;
 }

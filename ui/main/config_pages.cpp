@@ -31,9 +31,8 @@ void TForm1::AddHTMLEntry(bool External, const QString& Icon, const QString& Sou
 
 TForm1::TInfoPage TForm1::AddInfoPage(const QString& Title)
 {
-    auto* page = new TLayout(Layout3);
+    auto* page = new TLayout(Layout3, CreateHidden);
     page->SetAlign(TAlignLayout::Client);
-    page->SetVisible(false);
     page->SetHitTest(true);
     page->SetGestureManager(GestureManager1);
     page->SetStandardGestures(GestureBit(TStandardGesture::sgiRight));

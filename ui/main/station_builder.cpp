@@ -2,7 +2,6 @@
 
 #include "core/html_encoding.h"
 #include "ui/toolkit/memo.h"
-#include "ui/toolkit/polish_new_controls.h"
 
 #include <algorithm>
 
@@ -33,16 +32,9 @@ void TForm1::TStationBuilder::Settings(const TStationSettings&)
 
 void TForm1::TStationBuilder::EntryMet(TStationEntryType Type, const TXMLNode&)
 {
-    // The controls of the entry before are polished now, before this one adds its own.
-    PolishNewControls();
     // The day tabs move to the top as soon as a schedule entry is met, shown or not.
     if (Type == TStationEntryType::Schedule)
         Form.ScheduleDays->SetTabPosition(TTabPosition::Top);
-}
-
-void TForm1::TStationBuilder::OtherChild(const TXMLNode&)
-{
-    PolishNewControls();
 }
 
 void TForm1::TStationBuilder::Photo(const QString& Icon, const QString& Title)
@@ -119,7 +111,6 @@ void TForm1::TScheduleDaysBuilder::DayBegin(const QString& DayName)
 void TForm1::TScheduleDaysBuilder::Show(const TXMLNode& Show, const QString& DayName)
 {
     Form.AddScheduleShow(DayColumn, ReadShowFields(Show), DayName);
-    PolishNewControls();
 }
 
 void TForm1::TScheduleDaysBuilder::DayEnd(const QString& DayName)

@@ -24,7 +24,6 @@ public:
     void Setting(TStationSetting Which, const QString& Text) override;
     void Settings(const TStationSettings& Settings) override;
     void EntryMet(TStationEntryType Type, const TXMLNode& Entry) override;
-    void OtherChild(const TXMLNode& Child) override;
 
     void Photo(const QString& Icon, const QString& Title) override;
     void Advert(const QString& Image, const QString& Link) override;

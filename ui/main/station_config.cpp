@@ -10,7 +10,6 @@
 #include "core/station_url.h"
 #include "core/station_walk.h"
 #include "platform/settings/station_setting.h"
-#include "ui/toolkit/polish_new_controls.h"
 
 #include <QDateTime>
 
@@ -155,7 +154,6 @@ void TForm1::WalkStationConfig()
     // From here on an element that cannot be read ends the walk with its error.
     TStationBuilder builder(*this);
     WalkStationConfiguration(XMLData.DocumentElement(), builder);
-    PolishNewControls();
     SchedulesAhead.clear();
 }
 

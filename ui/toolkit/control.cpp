@@ -39,6 +39,14 @@ TControl::TControl(QWidget* Parent) : QWidget(Parent ? ContainerOf(Parent) : nul
         setVisible(true);
 }
 
+TControl::TControl(QWidget* Parent, TCreateHidden) : QWidget(Parent ? ContainerOf(Parent) : nullptr)
+{
+    FBounds = QRectF(0, 0, 100, 100);
+    ApplyGeometry();
+    if (parentWidget())
+        setVisible(false);
+}
+
 TControl::~TControl() = default;
 
 TControl* TControl::ParentControl() const

@@ -13,6 +13,12 @@
 class TGestureManager;
 struct TGestureEventInfo;
 
+// Asks for a control that starts hidden (see TControl's constructors).
+struct TCreateHidden {
+    explicit TCreateHidden() = default;
+};
+inline constexpr TCreateHidden CreateHidden{};
+
 // The base of every visible control: a QWidget that keeps its bounds in logical
 // units (floats, as the layout rules compute them) and lays out its children by
 // their alignment, the way the window's design describes them.
@@ -27,6 +33,10 @@ class TControl : public QWidget {
 public:
     // A control created inside a container (a scroll box) goes into its content.
     explicit TControl(QWidget* Parent = nullptr);
+    // The same, hidden from the start: a shown parent is not made to show the
+    // control and hide it again, which costs a repaint and accessibility
+    // events each, in every one of thousands of pages.
+    TControl(QWidget* Parent, TCreateHidden);
     ~TControl() override;
 
     // Geometry, in the parent's coordinates.
@@ -202,4 +212,5 @@ class TLayout : public TControl {
     Q_OBJECT
 public:
     explicit TLayout(QWidget* Parent = nullptr) : TControl(Parent) { SetHitTest(false); }
+    TLayout(QWidget* Parent, TCreateHidden Hidden) : TControl(Parent, Hidden) { SetHitTest(false); }
 };
