@@ -83,7 +83,7 @@ void TForm1::ProcessImageList()
         run->Targets.emplace_back(ImageLoadQueue.Objects(i));
     }
     // Each picture is decoded at no more pixels than its target shows: a 5000 x
-    // 5000 icon on an 85 x 85 tile keeps 85 x 85. The targets' sizes are fixed
+    // 5000 icon painted 60 x 60 on its tile keeps 60 x 60. The targets' sizes are fixed
     // once built (resizing the window moves tiles and blocks, it does not grow
     // their pictures). An address queued for several targets is decoded once,
     // at the largest of them, since the others receive a copy of it; and no
