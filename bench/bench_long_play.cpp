@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <malloc.h>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -61,10 +62,21 @@ long ProcKilobytes(const char* File, const char* Field)
     return -1;
 }
 
+// Bytes handed out by malloc and not freed, over every arena and mapping.
+double HeapInUseMiB()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
 struct Sample {
     double Seconds;
     double RssMiB;
     double PssMiB;
+    // What the program holds allocated on the heap (glibc's count, every
+    // arena): when RSS creeps while this stays flat, the allocator keeps
+    // freed memory (fragmentation, per-thread arenas), nothing leaks.
+    double HeapMiB;
 };
 
 // The least-squares slope of Value over time, in MiB an hour.
@@ -173,7 +185,7 @@ int main(int argc, char** argv)
 
             std::printf("playing %s for %d s, now-playing changing every %d s, a sample every %d s\n",
                         qPrintable(stationURL), lengthSeconds, ChangeEverySeconds, everySeconds);
-            std::printf("%8s %10s %10s  %s\n", "seconds", "RSS MiB", "PSS MiB", "line shown / status");
+            std::printf("%8s %10s %10s %10s  %s\n", "seconds", "RSS MiB", "PSS MiB", "heap MiB", "line shown / status");
             std::vector<Sample> samples;
             QSet<QString> linesSeen;
             QElapsedTimer playing;
@@ -181,9 +193,10 @@ int main(int argc, char** argv)
             const auto sample = [&] {
                 const Sample s{playing.elapsed() / 1000.0,
                                ProcKilobytes("/proc/self/status", "VmRSS:") / 1024.0,
-                               ProcKilobytes("/proc/self/smaps_rollup", "Pss:") / 1024.0};
+                               ProcKilobytes("/proc/self/smaps_rollup", "Pss:") / 1024.0,
+                               HeapInUseMiB()};
                 samples.push_back(s);
-                std::printf("%8.0f %10.1f %10.1f  %s / %s\n", s.Seconds, s.RssMiB, s.PssMiB,
+                std::printf("%8.0f %10.1f %10.1f %10.2f  %s / %s\n", s.Seconds, s.RssMiB, s.PssMiB, s.HeapMiB,
                             qPrintable(form.MetaData->Text()), qPrintable(form.PlayerStatus->Text()));
                 std::fflush(stdout);
             };
@@ -208,9 +221,10 @@ int main(int argc, char** argv)
                          [from](const Sample& s) { return s.Seconds >= from; });
             std::printf("lines shown: %lld distinct; polls answered: %d\n", qlonglong(linesSeen.size()),
                         live.CountRequests("/nowplaying.xml"));
-            std::printf("slope over the last %.0f s (%zu samples): RSS %+.2f MiB/h, PSS %+.2f MiB/h (target: under 1 "
-                        "MiB/h)\n",
-                        window, tail.size(), SlopePerHour(tail, &Sample::RssMiB), SlopePerHour(tail, &Sample::PssMiB));
+            std::printf("slope over the last %.0f s (%zu samples): RSS %+.2f MiB/h, PSS %+.2f MiB/h, heap in use "
+                        "%+.2f MiB/h (target: under 1 MiB/h)\n",
+                        window, tail.size(), SlopePerHour(tail, &Sample::RssMiB), SlopePerHour(tail, &Sample::PssMiB),
+                        SlopePerHour(tail, &Sample::HeapMiB));
             std::printf("RSS first %.1f MiB, last %.1f MiB, peak (VmHWM) %.1f MiB\n", samples.front().RssMiB,
                         samples.back().RssMiB, ProcKilobytes("/proc/self/status", "VmHWM:") / 1024.0);
         }
