@@ -24,7 +24,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -187,10 +186,15 @@ int main(int argc, char** argv)
                         qPrintable(stationURL), lengthSeconds, ChangeEverySeconds, everySeconds);
             std::printf("%8s %10s %10s %10s  %s\n", "seconds", "RSS MiB", "PSS MiB", "heap MiB", "line shown / status");
             std::vector<Sample> samples;
-            QSet<QString> linesSeen;
+            // Counted, not kept: the bench's own memory must not grow with the run.
+            int lineChanges = 0;
+            int polls = 0;
+            QString lastLine = form.MetaData->Text();
             QElapsedTimer playing;
             playing.start();
             const auto sample = [&] {
+                polls += live.CountRequests("/nowplaying.xml");
+                live.ClearLog();
                 const Sample s{playing.elapsed() / 1000.0,
                                ProcKilobytes("/proc/self/status", "VmRSS:") / 1024.0,
                                ProcKilobytes("/proc/self/smaps_rollup", "Pss:") / 1024.0,
@@ -201,7 +205,12 @@ int main(int argc, char** argv)
                 std::fflush(stdout);
             };
             QTimer lineWatch;
-            QObject::connect(&lineWatch, &QTimer::timeout, [&] { linesSeen.insert(form.MetaData->Text()); });
+            QObject::connect(&lineWatch, &QTimer::timeout, [&] {
+                if (form.MetaData->Text() != lastLine) {
+                    lastLine = form.MetaData->Text();
+                    ++lineChanges;
+                }
+            });
             lineWatch.start(1000);
             QTimer sampler;
             QObject::connect(&sampler, &QTimer::timeout, sample);
@@ -219,8 +228,7 @@ int main(int argc, char** argv)
             std::vector<Sample> tail;
             std::copy_if(samples.begin(), samples.end(), std::back_inserter(tail),
                          [from](const Sample& s) { return s.Seconds >= from; });
-            std::printf("lines shown: %lld distinct; polls answered: %d\n", qlonglong(linesSeen.size()),
-                        live.CountRequests("/nowplaying.xml"));
+            std::printf("line changes seen: %d; polls answered: %d\n", lineChanges, polls);
             std::printf("slope over the last %.0f s (%zu samples): RSS %+.2f MiB/h, PSS %+.2f MiB/h, heap in use "
                         "%+.2f MiB/h (target: under 1 MiB/h)\n",
                         window, tail.size(), SlopePerHour(tail, &Sample::RssMiB), SlopePerHour(tail, &Sample::PssMiB),
