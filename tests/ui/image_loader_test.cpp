@@ -5,6 +5,8 @@
 
 #include <QElapsedTimer>
 
+#include <cmath>
+
 namespace {
 
 // What a target is expected to hold after the run.
@@ -197,6 +199,56 @@ TEST_F(ImageLoaderTest, BarTakesAShareForEachPictureAndTheRestAtTheEnd)
         EXPECT_EQ(BarBeforeTheEnd, row.BarBeforeTheEnd);
         EXPECT_EQ(Form->LoadProgress->Value(), 100);
     }
+}
+
+TEST_F(ImageLoaderTest, PicturesAreKeptAtNoMorePixelsThanTheirTargetsShow)
+{
+    Live.ServeText("/pics/shared.png", PngPicture(Qt::red, 1000, 1000), "image/png");
+    Live.ServeText("/pics/scaled.png", PngPicture(Qt::blue, 1000, 1000), "image/png");
+    Live.ServeText("/pics/loose.png", PngPicture(Qt::red, 3000, 1500), "image/png");
+    Live.ServeText("/pics/small.png", PngPicture(Qt::blue, 20, 20), "image/png");
+    // One address on a page tile (70 % of its cell) and an advert tile (95 %):
+    // decoded once, at the larger, and copied to the smaller.
+    Form->IconsURL = Live.URL("/pics/");
+    Form->AdvertsURL = Live.URL("/pics/");
+    auto* page = new TLayout(Form->Layout3);
+    TBitmap* pageTile = Form->AddMenuTile(page, QStringLiteral("Page"), QStringLiteral("shared.png"), QString());
+    TBitmap* advertTile = Form->AddMenuTile(nullptr, QString(), QStringLiteral("SHARED.PNG"), QString());
+    // A picture drawn at twice its size, as a larger window draws a show block.
+    auto* block = new TRectangle(Form->Layout3);
+    block->SetScale(QPointF(2, 2));
+    auto* strip = new TRectangle(block);
+    strip->SetBoundsRect(QRectF(0, 0, 50, 30));
+    Form->ImageLoadQueue.Add(Live.URL("/pics/scaled.png"), strip->FillBitmap());
+    // A bitmap that no shape paints: bounded by the window.
+    TBitmap* loose = Queue(Live.URL("/pics/loose.png"));
+    // Never enlarged.
+    TBitmap* small = Queue(Live.URL("/pics/small.png"));
+
+    const qreal ratio = Form->devicePixelRatioF();
+    const auto pixels = [ratio](const TControl* Shape) {
+        const QPointF scale = Shape->AbsoluteScale();
+        return QSize(int(std::ceil(Shape->Width() * scale.x() * ratio)),
+                     int(std::ceil(Shape->Height() * scale.y() * ratio)));
+    };
+    const QSize advertShown = pixels(qobject_cast<TControl*>(advertTile->parent()));
+    ASSERT_GT(advertShown.width(), pixels(qobject_cast<TControl*>(pageTile->parent())).width());
+    const int windowSide = int(std::ceil(std::max(Form->width(), Form->height()) * ratio));
+
+    Form->ProcessImageList();
+    ASSERT_TRUE(WaitUntilLoaded());
+    EXPECT_EQ(Live.CountRequests("/pics/shared.png"), 1);
+    // Square pictures on square tiles: exactly the tile's pixels, the same for both.
+    EXPECT_EQ(advertTile->Image().size(), advertShown);
+    EXPECT_EQ(pageTile->Image(), advertTile->Image());
+    EXPECT_EQ(FirstPixel(pageTile), QColor(Qt::red));
+    // 50 x 30 at a scale of 2: a square picture covers 100 x 60, keeping its proportions.
+    const int stripSide = int(std::ceil(100 * ratio));
+    EXPECT_EQ(strip->FillBitmap()->Image().size(), QSize(stripSide, stripSide));
+    EXPECT_EQ(FirstPixel(strip->FillBitmap()), QColor(Qt::blue));
+    EXPECT_EQ(loose->Image().size(), QSize(2 * windowSide, windowSide));
+    EXPECT_EQ(small->Image().size(), QSize(20, 20));
+    EXPECT_TRUE(Errors.Messages.isEmpty()) << Errors.Messages.join('\n').toStdString();
 }
 
 TEST_F(ImageLoaderTest, EmptyQueueEndsLoadingAtOnce)

@@ -14,6 +14,7 @@
 #include "core/log_categories.h"
 #include "platform/images/picture_decoder.h"
 
+#include <QHash>
 #include <QPointer>
 
 #include <algorithm>
@@ -30,7 +31,8 @@ struct TImageLoaderRun {
     // The targets' addresses, for the loader's own list: compared, never followed there.
     std::vector<TBitmap*> TargetAddresses;
     TBitmap* LogoAddress = nullptr;
-    QSize ShownAt;
+    // For each entry, the most device pixels its picture is decoded to.
+    std::vector<QSize> ShownAt;
 
     // UI thread only: the same bitmaps, guarded, for the copies.
     std::vector<QPointer<TBitmap>> Targets;
@@ -56,6 +58,20 @@ struct TPictureSource {
     TBitmap* Bitmap = nullptr;
 };
 
+// The device pixels a shape paints its fill over: its size in its own units
+// times every scale above it and the screen's pixel ratio. A target that is no
+// shape's fill is bounded by the window instead.
+QSize ShownPixelsOf(const TBitmap* Target, QSize WindowPixels, qreal PixelRatio)
+{
+    const auto* shape = Target ? qobject_cast<const TShape*>(Target->parent()) : nullptr;
+    if (!shape)
+        return WindowPixels;
+    const QPointF scale = shape->AbsoluteScale();
+    const QSize shown(int(std::ceil(shape->Width() * scale.x() * PixelRatio)),
+                      int(std::ceil(shape->Height() * scale.y() * PixelRatio)));
+    return shown.isEmpty() ? WindowPixels : shown.boundedTo(WindowPixels);
+}
+
 }   // namespace
 
 void TForm1::ProcessImageList()
@@ -66,9 +82,23 @@ void TForm1::ProcessImageList()
         run->TargetAddresses.push_back(ImageLoadQueue.Objects(i));
         run->Targets.emplace_back(ImageLoadQueue.Objects(i));
     }
-    // No tile or show picture is shown larger than the window: none is decoded larger.
-    const qreal side = std::max(width(), height()) * devicePixelRatioF();
-    run->ShownAt = QSize(int(std::ceil(side)), int(std::ceil(side)));
+    // Each picture is decoded at no more pixels than its target shows: a 5000 x
+    // 5000 icon painted 60 x 60 on its tile keeps 60 x 60. The targets' sizes are fixed
+    // once built (resizing the window moves tiles and blocks, it does not grow
+    // their pictures). An address queued for several targets is decoded once,
+    // at the largest of them, since the others receive a copy of it; and no
+    // target is taken as larger than the window.
+    const qreal ratio = devicePixelRatioF();
+    const qreal side = std::max(width(), height()) * ratio;
+    const QSize windowPixels(int(std::ceil(side)), int(std::ceil(side)));
+    QHash<QString, QSize> largestShown;
+    for (std::size_t i = 0; i < run->Addresses.size(); ++i) {
+        run->ShownAt.push_back(ShownPixelsOf(run->TargetAddresses[i], windowPixels, ratio));
+        QSize& largest = largestShown[run->Addresses[i].toCaseFolded()];
+        largest = largest.expandedTo(run->ShownAt.back());
+    }
+    for (std::size_t i = 0; i < run->Addresses.size(); ++i)
+        run->ShownAt[i] = largestShown.value(run->Addresses[i].toCaseFolded());
     run->LogoAddress = LogoImage->Bitmap();
     run->Logo = LogoImage->Bitmap();
 
@@ -98,7 +128,7 @@ void TForm1::ProcessImageList()
                     QByteArray body;
                     const int status = request.Get(address, body);
                     if (status == 200) {
-                        source.Picture = DecodePicture(body, run->ShownAt);
+                        source.Picture = DecodePicture(body, run->ShownAt[std::size_t(index)]);
                         downloaded = true;
                     } else {
                         qCWarning(LogImages).noquote() << "The picture" << AddressForLog(address)

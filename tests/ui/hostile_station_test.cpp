@@ -1,0 +1,572 @@
+// What a broken or hostile station may send, one row per case, against the
+// whole window: documents and pictures that are too long, too large or too
+// slow, and documents, redirects, playlists and links that try to make the
+// player read a local file. Each row checks what the listener is left with
+// (the state and the texts), that the UI thread never stood still for long,
+// that memory did not grow past the row's bound, and that nothing read the
+// local file. The inputs are small where small ones show the fault; bench/
+// holds the large ones and the timings.
+#include "tests/support/row_names.h"
+#include "tests/ui/live_fixture.h"
+#include "tests/ui/url_capture.h"
+#include "ui/update/Unit2.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <functional>
+#include <string>
+#include <thread>
+
+class HostileStationTest;
+
+namespace {
+
+constexpr qint64 MB = 1024 * 1024;
+
+// Runs the event loop until Done, looking every millisecond. QTest::qWaitFor
+// sleeps 10 ms between turns, which would make each of the image loader's
+// hand-overs to the UI thread wait that long.
+bool TurnUntil(const std::function<bool()>& Done, int TimeoutMs)
+{
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (Done())
+            loop.quit();
+    });
+    look.start(1);
+    QTimer::singleShot(TimeoutMs, &loop, &QEventLoop::quit);
+    if (!Done())
+        loop.exec();
+    return Done();
+}
+
+// The longest the UI thread went without running a 10 ms timer, read from how
+// late its ticks come: what a listener feels as a window that does not answer.
+class StallMeter {
+public:
+    StallMeter()
+    {
+        FTicker.setTimerType(Qt::PreciseTimer);
+        FTicker.setInterval(10);
+        QObject::connect(&FTicker, &QTimer::timeout, [this] {
+            FLongest = std::max(FLongest, FSinceTick.elapsed());
+            FSinceTick.restart();
+        });
+        FSinceTick.start();
+        FTicker.start();
+    }
+    qint64 LongestMs()
+    {
+        FLongest = std::max(FLongest, FSinceTick.elapsed());
+        return FLongest;
+    }
+
+private:
+    QTimer FTicker;
+    QElapsedTimer FSinceTick;
+    qint64 FLongest = 0;
+};
+
+qint64 StatusBytes(const char* Field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::size_t length = std::strlen(Field);
+    while (std::getline(status, line)) {
+        if (line.compare(0, length, Field) == 0)
+            return std::stoll(line.substr(length)) * 1024;
+    }
+    return -1;
+}
+
+// A named pipe where a local file would be: whatever opens it to read is seen
+// at once (a writer can then open it too), and gets a few bytes and the end.
+class LocalReadProbe {
+public:
+    LocalReadProbe() : FPath(FFolder.filePath(QStringLiteral("secret.mp3")))
+    {
+        if (::mkfifo(FPath.toLocal8Bit().constData(), 0600) != 0)
+            ADD_FAILURE() << "no named pipe at " << FPath.toStdString();
+        FWatch = std::thread([this] {
+            while (!FStop) {
+                const int writer = ::open(FPath.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0) {
+                    FRead = true;
+                    [[maybe_unused]] const auto written = ::write(writer, "SECRET", 6);
+                    ::close(writer);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+    }
+    ~LocalReadProbe()
+    {
+        FStop = true;
+        FWatch.join();
+    }
+    QString Path() const { return FPath; }
+    QString URL() const { return QStringLiteral("file://") + FPath; }
+    bool Read() const { return FRead; }
+
+private:
+    QTemporaryDir FFolder;
+    QString FPath;
+    std::atomic<bool> FStop{false};
+    std::atomic<bool> FRead{false};
+    std::thread FWatch;
+};
+
+// A body made while it is sent, so that a large one costs the test nothing.
+LocalServer::Handler GeneratedBody(std::string Head, char Filler, std::size_t FillerBytes, std::string Tail,
+                                   std::string ContentType)
+{
+    return [=](const httplib::Request&, httplib::Response& response) {
+        const std::size_t length = Head.size() + FillerBytes + Tail.size();
+        response.set_content_provider(length, ContentType,
+                                      [=](std::size_t Offset, std::size_t Length, httplib::DataSink& sink) {
+                                          std::string chunk;
+                                          const std::size_t end = std::min(length, Offset + std::min<std::size_t>(Length, 64 * 1024));
+                                          for (std::size_t at = Offset; at < end; ++at) {
+                                              if (at < Head.size())
+                                                  chunk += Head[at];
+                                              else if (at < Head.size() + FillerBytes)
+                                                  chunk += Filler;
+                                              else
+                                                  chunk += Tail[at - Head.size() - FillerBytes];
+                                          }
+                                          return sink.write(chunk.data(), chunk.size());
+                                      });
+    };
+}
+
+void Redirect(LocalServer& Server, const std::string& Path, const std::string& To)
+{
+    Server.On(Path, [To](const httplib::Request&, httplib::Response& response) { response.set_redirect(To); });
+}
+
+struct HostileCase {
+    const char* Name;
+    // Serves what the station sends and leads the window to it, until the
+    // window has dealt with it.
+    std::function<void(HostileStationTest&)> Run;
+    // What the listener is left with.
+    std::function<void(HostileStationTest&)> Check;
+    qint64 GrowthBoundMB = 40;
+    // Loose: the machine may be busy; a fetch on the UI thread or a quadratic
+    // build would hold the window for seconds.
+    qint64 StallBoundMs = 1000;
+    // What the error report shows, when the case ends there.
+    const char* ReportContains = nullptr;
+    // What the test makes before it measures (a picture it must draw first).
+    std::function<void(HostileStationTest&)> Prepare = nullptr;
+};
+
+}   // namespace
+
+class HostileStationTest : public LiveTest, public testing::WithParamInterface<HostileCase> {
+public:
+    TForm1& Window() { return *Form; }
+    LocalServer& Station() { return Server; }
+    LocalServer& Feed() { return Live; }
+    LocalReadProbe& LocalFile() { return Probe; }
+    UrlCapture& Desktop() { return DesktopCapture; }
+
+    QByteArray StreamAddress() const { return Server.URL("/stream.mp3").toUtf8(); }
+
+    // A configuration with a stream, the test feed and Entries.
+    QByteArray ConfigWith(const QByteArray& Entries, const QByteArray& Stream = {}) const
+    {
+        return "<radioplayer><config><stream>" + (Stream.isEmpty() ? StreamAddress() : Stream) +
+               "</stream><metadata>" + Live.URL("/nowplaying.xml").toUtf8() +
+               "</metadata><icons>images/icons/</icons></config>" + Entries + "</radioplayer>";
+    }
+    void ServeConfiguration(const QByteArray& Document) { ServeConfig(Document); }
+
+    // The reload as the start-up timer runs it; with a stream to play, the
+    // image loader too, until loading is over.
+    void Reload(bool LoadingEnds = true)
+    {
+        Form->StartupTimer->Fire();
+        ASSERT_TRUE(DocumentsArrived(30000));
+        if (LoadingEnds) {
+            ASSERT_TRUE(TurnUntil(
+                [this] { return !Form->NoDataMsg->Visible() && Form->ImageLoaderThreads.Running() == 0; }, 60000));
+        }
+    }
+    // Playing, loading over, and one poll of the feed applied.
+    void PlayAndPoll()
+    {
+        StartPlaying();
+        EndLoading();
+        Form->MetaDataTimerTimer(nullptr);
+        ASSERT_TRUE(PollArrived(30000));
+    }
+    // The On Now picture from Address, refreshed and given up to TimeoutMs.
+    void RefreshOnNow(const QString& Address, int TimeoutMs = 20000)
+    {
+        Form->OnNowTileBitmap = new TBitmap(Form.get());
+        Form->NowPlayingImageURL = Address;
+        Form->ImageTimer->Fire();
+        PictureArrived(TimeoutMs);
+    }
+    // Every text the window shows, to look for what must not be there.
+    QStringList ShownTexts() const
+    {
+        QStringList texts;
+        for (const TLabel* label : Form->findChildren<TLabel*>())
+            texts << label->Text();
+        for (const TText* text : Form->findChildren<TText*>())
+            texts << text->Text();
+        for (const TMemo* memo : Form->findChildren<TMemo*>())
+            texts << memo->Lines();
+        return texts;
+    }
+    TUpdateForm* Notice() const { return Form->findChild<TUpdateForm*>(); }
+
+protected:
+    LocalReadProbe Probe;
+    UrlCapture DesktopCapture;
+};
+
+namespace {
+
+using T = HostileStationTest;
+
+const QString FailedToConnect = QStringLiteral("Failed to Connect");
+
+QByteArray Repeat(const QByteArray& Part, int Times)
+{
+    QByteArray whole;
+    whole.reserve(Part.size() * Times);
+    for (int i = 0; i < Times; ++i)
+        whole += Part;
+    return whole;
+}
+
+QByteArray InfoEntries(int Count)
+{
+    QByteArray entries;
+    for (int i = 0; i < Count; ++i)
+        entries += "<INFO><visible>true</visible><title>Page " + QByteArray::number(i) +
+                   "</title><Text>Paragraph</Text></INFO>";
+    return entries;
+}
+
+const QByteArray ScheduleEntry = "<schedule><visible>true</visible><source>livedata/schedule.xml</source>"
+                                 "<images>shows/</images><title>Schedule</title></schedule>";
+
+void ExpectLoadedAndStatus(T& t, const QString& Status)
+{
+    EXPECT_FALSE(t.Window().NoDataMsg->Visible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return t.Window().PlayerStatus->Text() == Status; }, 20000))
+        << t.Window().PlayerStatus->Text().toStdString();
+}
+
+// The configuration was not had: the loading message says so and the status names why.
+void ExpectNoStation(T& t, const QString& StatusContains)
+{
+    EXPECT_TRUE(t.Window().NoDataMsg->Visible());
+    EXPECT_EQ(t.Window().NoDataMsg->Text(), QStringLiteral("Sorry, No data available"));
+    EXPECT_FALSE(t.Window().MenuPage->Visible());
+    EXPECT_TRUE(t.Window().PlayerStatus->Text().contains(StatusContains, Qt::CaseInsensitive))
+        << t.Window().PlayerStatus->Text().toStdString();
+}
+
+const HostileCase Cases[] = {
+    // What made the window freeze or swell.
+    {"a configuration of a thousand INFO entries",
+     [](T& t) {
+         t.ServeConfiguration(t.ConfigWith(InfoEntries(1000)));
+         t.Reload();
+     },
+     [](T& t) {
+         EXPECT_EQ(t.Window().MenuPage->Controls().size(), 1000);
+         EXPECT_TRUE(t.Window().MenuPage->Visible());
+     },
+     40, 3000},
+    {"a configuration larger than its limit",
+     [](T& t) {
+         t.Station().On("/livedata/radioplayer.xml",
+                        GeneratedBody("<radioplayer><INFO><Text>", 'x', 6 * MB, "</Text></INFO></radioplayer>",
+                                      "text/xml"));
+         t.Reload(false);
+     },
+     [](T& t) {
+         ExpectNoStation(t, QStringLiteral("too large: more than 4 MiB"));
+         EXPECT_TRUE(t.Window().PlayerStatus->Text().contains(QLatin1String("radioplayer.xml")));
+     }},
+    {"an update document of twenty thousand lines",
+     [](T& t) {
+         t.Station().ServeText("/livedata/radioplayerupdate.xml",
+                               "<update><Version>5</Version>" + Repeat("<L>news</L>", 20000) +
+                                   "</update>");
+         t.ServeConfiguration(t.ConfigWith({}));
+         t.Reload();
+     },
+     [](T& t) {
+         ASSERT_TRUE(t.Notice());
+         EXPECT_EQ(t.Notice()->UpdateMsg->Lines().size(), 20000);
+     },
+     40, 3000},
+    {"a schedule of a thousand shows",
+     [](T& t) {
+         t.Station().ServeText("/livedata/schedule.xml",
+                               "<schedule><Day><name>Monday</name>" +
+                                   Repeat("<show><time>09:00</time><name>Show</name><description>d</description>"
+                                          "</show>",
+                                          1000) +
+                                   "</Day></schedule>");
+         t.ServeConfiguration(t.ConfigWith(ScheduleEntry));
+         t.Reload();
+     },
+     [](T& t) {
+         ASSERT_EQ(t.Window().ScheduleDays->TabCount(), 1);
+         const auto* column = t.Window().ScheduleDays->Tab(0)->findChild<TScrollBox*>();
+         ASSERT_TRUE(column);
+         // A separator and a block per show.
+         EXPECT_EQ(column->Content()->Controls().size(), 2000);
+     },
+     60, 3000},
+    {"the now-playing picture at 2 bytes a second",
+     [](T& t) {
+         t.Feed().ServeTrickle("/now/trickle.png", PngPicture(Qt::red, 64, 64), 2, "image/png");
+         t.RefreshOnNow(t.Feed().URL("/now/trickle.png"), 3000);
+     },
+     [](T& t) {
+         // Still on its way, and the window went on meanwhile.
+         EXPECT_EQ(t.Window().PictureFetches.Running(), 1);
+         EXPECT_TRUE(t.Window().OnNowTileBitmap->IsEmpty());
+     }},
+    {"a now-playing server that accepts and sends nothing",
+     [](T& t) {
+         t.Feed().ServeDelayed("/nowplaying.xml", QByteArray(), 30000);
+         t.Window().NetHTTPClient1.ResponseTimeout = 1000;
+         t.PlayAndPoll();
+     },
+     [](T& t) { EXPECT_EQ(t.Window().MetaData->Text(), NowPlayingNoDataLine); }},
+    {"a now-playing line of 20 MB",
+     [](T& t) {
+         t.Feed().On("/nowplaying.xml", GeneratedBody("<nowplaying><LIVETEXT>", 'a', 20 * MB,
+                                                      "</LIVETEXT><LIVEURL></LIVEURL></nowplaying>", "text/xml"));
+         t.PlayAndPoll();
+     },
+     [](T& t) { EXPECT_EQ(t.Window().MetaData->Text(), NowPlayingNoDataLine); }},
+    {"a now-playing line just inside its limit",
+     [](T& t) {
+         t.Feed().ServeText("/nowplaying.xml",
+                            "<nowplaying><LIVETEXT>" + QByteArray(60000, 'a') + "</LIVETEXT><LIVEURL></LIVEURL></nowplaying>");
+         t.PlayAndPoll();
+     },
+     [](T& t) { EXPECT_EQ(t.Window().MetaData->Text(), QString(60000, u'a')); }},
+    {"tile pictures of 5000 x 5000 pixels",
+     [](T& t) { t.Reload(); },
+     [](T& t) {
+         ASSERT_EQ(t.Window().MenuPage->Controls().size(), 3);
+         for (TControl* tile : t.Window().MenuPage->Controls()) {
+             const auto* picture = qobject_cast<const TRectangle*>(tile->Controls().value(0));
+             ASSERT_TRUE(picture);
+             const int shown = int(std::ceil(picture->Width() * t.Window().devicePixelRatioF()));
+             EXPECT_EQ(picture->FillBitmap()->Image().size(), QSize(shown, shown));
+             EXPECT_EQ(FirstPixel(picture->FillBitmap()), QColor(Qt::blue));
+         }
+     },
+     // Each would be 100 MB at full size.
+     30, 1000, nullptr,
+     [](T& t) {
+         QByteArray entries;
+         const QByteArray picture = PngPicture(Qt::blue, 5000, 5000);
+         for (int i = 0; i < 3; ++i) {
+             t.Station().ServeText("/images/icons/big" + std::to_string(i) + ".png", picture, "image/png");
+             entries += "<INFO><visible>true</visible><title>Page</title><icon>big" + QByteArray::number(i) +
+                        ".png</icon><Text>t</Text></INFO>";
+         }
+         t.ServeConfiguration(t.ConfigWith(entries));
+     }},
+
+    // What held, and must keep holding.
+    {"billion laughs in the configuration",
+     [](T& t) {
+         QByteArray doctype = "<!DOCTYPE radioplayer [<!ENTITY lol0 \"lol\">";
+         for (int i = 1; i < 10; ++i)
+             doctype += "<!ENTITY lol" + QByteArray::number(i) + " \"" +
+                        Repeat("&lol" + QByteArray::number(i - 1) + ";", 10) + "\">";
+         t.ServeConfiguration(doctype + "]>" +
+                              t.ConfigWith("<INFO><visible>true</visible><title>&lol9;</title><Text>&lol9;</Text></INFO>"));
+         t.Reload();
+     },
+     [](T& t) {
+         // Never expanded: the page shows the reference as written.
+         EXPECT_EQ(t.Window().MenuPage->Controls().size(), 1);
+         EXPECT_TRUE(t.ShownTexts().contains(QStringLiteral("&lol9;")));
+         for (const QString& text : t.ShownTexts())
+             EXPECT_LT(text.size(), 100);
+     }},
+    {"an external entity naming a local file",
+     [](T& t) {
+         t.ServeConfiguration("<!DOCTYPE radioplayer [<!ENTITY secret SYSTEM \"" + t.LocalFile().URL().toUtf8() +
+                              "\">]>" +
+                              t.ConfigWith("<INFO><visible>true</visible><title>&secret;</title><Text>&secret;</Text>"
+                                           "</INFO>"));
+         t.Reload();
+     },
+     [](T& t) {
+         EXPECT_TRUE(t.ShownTexts().contains(QStringLiteral("&secret;")));
+         for (const QString& text : t.ShownTexts())
+             EXPECT_FALSE(text.contains(QLatin1String("SECRET"))) << text.toStdString();
+     }},
+    {"a stream naming a local file",
+     [](T& t) {
+         t.ServeConfiguration(t.ConfigWith({}, t.LocalFile().URL().toUtf8()));
+         t.Reload();
+     },
+     [](T& t) { ExpectLoadedAndStatus(t, FailedToConnect); }},
+    {"a playlist whose entry names a local file",
+     [](T& t) {
+         t.Station().ServeText("/list.m3u", t.LocalFile().URL().toUtf8() + "\n" + t.LocalFile().Path().toUtf8() + "\n",
+                               "audio/x-mpegurl");
+         t.ServeConfiguration(t.ConfigWith({}, t.Station().URL("/list.m3u").toUtf8()));
+         t.Reload();
+     },
+     [](T& t) { ExpectLoadedAndStatus(t, FailedToConnect); }},
+    {"a stream that redirects to a local file",
+     [](T& t) {
+         Redirect(t.Station(), "/moved.mp3", t.LocalFile().URL().toStdString());
+         t.ServeConfiguration(t.ConfigWith({}, t.Station().URL("/moved.mp3").toUtf8()));
+         t.Reload();
+     },
+     [](T& t) { ExpectLoadedAndStatus(t, FailedToConnect); }},
+    {"a tile picture that redirects to a local file",
+     [](T& t) {
+         Redirect(t.Station(), "/images/icons/moved.png", t.LocalFile().URL().toStdString());
+         t.ServeConfiguration(
+             t.ConfigWith("<INFO><visible>true</visible><title>Page</title><icon>moved.png</icon><Text>t</Text></INFO>"));
+         t.Reload();
+     },
+     [](T& t) {
+         const auto* picture = qobject_cast<const TRectangle*>(t.Window().MenuPage->Controls().value(0)->Controls().value(0));
+         ASSERT_TRUE(picture);
+         EXPECT_TRUE(picture->FillBitmap()->IsEmpty());
+     }},
+    {"a web page naming a local file",
+     [](T& t) {
+         t.ServeConfiguration(t.ConfigWith("<HTML><visible>true</visible><external>false</external><title>Web</title>"
+                                           "<source>" +
+                                           t.LocalFile().URL().toUtf8() + "</source></HTML>"));
+         t.Reload();
+         t.Window().MenuPage->Controls().value(0)->Tap(QPointF(5, 5));
+         QTest::qWait(200);
+     },
+     [](T& t) {
+         EXPECT_TRUE(t.Window().HTMLPage->Visible());
+         EXPECT_EQ(t.Window().WebBrowser1->URL(), QStringLiteral("about:blank"));
+         EXPECT_TRUE(t.Desktop().Opened.isEmpty());
+     }},
+    {"a mail address and a social link naming a local file",
+     [](T& t) {
+         t.ServeConfiguration(t.ConfigWith("<contacts><visible>true</visible><Email>a@b.example?attach=" +
+                                           t.LocalFile().Path().toUtf8() + "</Email><Twitter>t</Twitter><TwitterLink>" +
+                                           t.LocalFile().URL().toUtf8() +
+                                           "</TwitterLink><title>Contact</title></contacts>"));
+         t.Reload();
+         t.Window().show();
+         ASSERT_TRUE(QTest::qWaitForWindowExposed(&t.Window()));
+         t.Window().MenuPage->Controls().value(0)->Tap(QPointF(5, 5));
+         QTest::mouseClick(t.Window().EmailAddress, Qt::LeftButton, {}, QPoint(5, 5));
+         QTest::mouseClick(t.Window().Twitter, Qt::LeftButton, {}, QPoint(5, 5));
+     },
+     [](T& t) {
+         EXPECT_TRUE(t.Window().ContactsPage->Visible());
+         EXPECT_TRUE(t.Desktop().Opened.isEmpty()) << t.Desktop().Opened.join(' ').toStdString();
+     }},
+    {"a deeply nested configuration",
+     [](T& t) {
+         t.ServeConfiguration(t.ConfigWith("<INFO><visible>true</visible><title>" + Repeat("<b>", 100000) +
+                                           Repeat("</b>", 100000) + "</title></INFO>"));
+         t.Reload(false);
+     },
+     [](T& t) {
+         // The reload ends at the entry, as for any markup where a text is read.
+         EXPECT_TRUE(t.Window().NoDataMsg->Visible());
+         EXPECT_EQ(t.Window().MenuPage->Controls().size(), 0);
+     },
+     40, 1000, "title"},
+    {"a configuration that is not UTF-8",
+     [](T& t) {
+         t.ServeConfiguration(t.ConfigWith("<INFO><visible>true</visible><title>\xff\xfe\xc3</title><Text>t</Text></INFO>"));
+         t.Reload();
+     },
+     [](T& t) {
+         // Each byte that is no UTF-8 reads as the replacement character.
+         EXPECT_TRUE(t.ShownTexts().contains(QString(3, QChar(0xFFFD))))
+             << t.ShownTexts().join(u'|').toStdString();
+     }},
+    {"an On Now picture declaring 60000 x 60000 pixels",
+     [](T& t) {
+         t.Feed().ServeText("/now/huge.ppm", QByteArray("P6\n60000 60000\n255\n") + QByteArray(64, '\x7f'),
+                            "image/x-portable-pixmap");
+         t.RefreshOnNow(t.Feed().URL("/now/huge.ppm"));
+     },
+     [](T& t) {
+         EXPECT_EQ(t.Window().OnNowImage->FillBitmap()->Image(), t.Window().LogoImage->Bitmap()->Image());
+         EXPECT_EQ(t.Window().OnNowTileBitmap->Image(), t.Window().LogoImage->Bitmap()->Image());
+     }},
+    {"a configuration that redirects for ever",
+     [](T& t) {
+         Redirect(t.Station(), "/livedata/radioplayer.xml", "/livedata/radioplayer.xml");
+         t.Reload(false);
+     },
+     [](T& t) { ExpectNoStation(t, QStringLiteral("redirect")); }},
+    {"a station that accepts and never answers",
+     [](T& t) {
+         t.Station().ServeDelayed("/livedata/radioplayer.xml", QByteArray(), 30000);
+         t.Window().NetHTTPClient1.ResponseTimeout = 1000;
+         t.Reload(false);
+     },
+     [](T& t) { ExpectNoStation(t, QStringLiteral("radioplayer.xml")); }},
+};
+
+}   // namespace
+
+TEST_P(HostileStationTest, TheWindowAnswersAndEndsInAClearState)
+{
+    const HostileCase& row = GetParam();
+    if (row.Prepare)
+        row.Prepare(*this);
+    std::ofstream("/proc/self/clear_refs") << "5";   // the peak starts over from here
+    const qint64 before = StatusBytes("VmRSS:");
+    StallMeter stalls;
+
+    row.Run(*this);
+    if (HasFatalFailure())
+        return;
+    row.Check(*this);
+
+    const qint64 longestStall = stalls.LongestMs();
+    const qint64 growth = StatusBytes("VmHWM:") - before;
+    std::cout << "[          ] longest stall " << longestStall << " ms, peak growth " << growth / MB << " MB\n";
+    EXPECT_LT(longestStall, row.StallBoundMs);
+    EXPECT_LT(growth, row.GrowthBoundMB * MB);
+    EXPECT_FALSE(Probe.Read()) << "something read " << Probe.Path().toStdString();
+    if (row.ReportContains) {
+        ASSERT_EQ(Errors.Messages.size(), 1) << Errors.Messages.join('\n').toStdString();
+        EXPECT_TRUE(Errors.Messages.front().contains(QLatin1String(row.ReportContains)))
+            << Errors.Messages.front().toStdString();
+    } else {
+        EXPECT_TRUE(Errors.Messages.isEmpty()) << Errors.Messages.join('\n').toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileStationTest, testing::ValuesIn(Cases), RowName());
