@@ -249,9 +249,11 @@ TEST_F(MediaControlsTest, MetadataFollowsTheNowPlayingLine)
     // What a desktop reads later is what it was told.
     EXPECT_EQ(AsMap(Property(PlayerInterface, QStringLiteral("Metadata"))), metadata);
 
-    // The same line again: nothing to tell.
+    // The same line again: nothing to tell. The poll must have ended before
+    // the next one, which it would otherwise stand for.
     Recorder.Changes.clear();
     Form->MetaDataTimerTimer(nullptr);
+    ASSERT_TRUE(PollArrived());
     Settle();
     EXPECT_TRUE(Recorder.Changes.isEmpty());
 

@@ -97,6 +97,9 @@ TEST_F(FormTest, WalkRecognisesEntryTypesByPositionIgnoringAsciiCase)
         {"Visible with a capital is not the flag", "<photo><Visible><b>true</b></Visible></photo>", false},
         {"config is passed over", "<config><visible><b>true</b></visible></config>", false},
     };
+    // Each row builds a window of its own; the fixture's must not start a
+    // reload of its own a second into a slow run and add its error.
+    Form->StartupTimer->SetEnabled(false);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);
         Errors.Messages.clear();
@@ -164,6 +167,7 @@ TEST_F(FormTest, NoDataStates)
         {"empty body", [](LocalServer& s) { s.ServeText("/livedata/radioplayer.xml", "", "text/xml"); }, {},
          false, ""},
     };
+    Form->StartupTimer->SetEnabled(false);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);
         Errors.Messages.clear();
