@@ -8,6 +8,7 @@
 //
 // Each run is a child process of its own (a fresh heap and peak), started by
 // the parent once per kind of icon and run.
+#include "bench/support/bench_support.h"
 #include "tests/support/local_server.h"
 #include "ui/main/Unit1.h"
 
@@ -23,7 +24,6 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,24 +33,6 @@ namespace {
 constexpr int Icons = 18;
 constexpr int BigSide = 5000;
 constexpr int SmallSide = 64;
-
-long StatusKilobytes(const char* Field)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::size_t length = std::strlen(Field);
-    while (std::getline(in, line)) {
-        if (line.compare(0, length, Field) == 0)
-            return std::stol(line.substr(length));
-    }
-    return -1;
-}
-
-// Starts the peak (VmHWM) over from the present resident size.
-void ResetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 // A flat colour compresses about a thousandfold: 5000 x 5000 is ~100 KB of PNG.
 QByteArray FlatPicture(int Side, int Index)
@@ -99,8 +81,8 @@ int RunChild(int Side)
     TForm1 form;
     form.show();
     WaitFor([] { return false; }, 300);   // the first paint
-    const long before = StatusKilobytes("VmRSS:");
-    ResetPeak();
+    const long before = ProcKilobytes("/proc/self/status", "VmRSS:");
+    ResetPeakResident();
     // The start-up timer runs the reload as at a real start.
     if (!WaitFor([&] { return !form.NoDataMsg->Visible() && form.ImageLoaderThreads.Running() == 0; }, 120000)) {
         std::printf("failed: loading did not end\n");
@@ -108,8 +90,8 @@ int RunChild(int Side)
     }
     form.grab();   // the menu painted with its pictures
     WaitFor([] { return false; }, 300);
-    const long peak = StatusKilobytes("VmHWM:");
-    const long after = StatusKilobytes("VmRSS:");
+    const long peak = ProcKilobytes("/proc/self/status", "VmHWM:");
+    const long after = ProcKilobytes("/proc/self/status", "VmRSS:");
 
     const TControl* firstTile = form.MenuPage->Controls().value(0);
     const auto* picture = firstTile ? qobject_cast<const TRectangle*>(firstTile->Controls().value(0)) : nullptr;
@@ -122,20 +104,11 @@ int RunChild(int Side)
     return 0;
 }
 
-double Median(std::vector<double> Values)
-{
-    std::sort(Values.begin(), Values.end());
-    return Values.empty() ? 0 : Values[Values.size() / 2];
-}
-
 }   // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("TOLVANE_AUDIO_OUTPUT"))
-        qputenv("TOLVANE_AUDIO_OUTPUT", "null");
+    UseHeadlessDefaults();
     if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) {
         InitHTTPGlobal();
         QApplication application(argc, argv);

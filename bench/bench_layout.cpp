@@ -3,6 +3,7 @@
 // schedule of many shows and an update notice of many lines. Each is served on
 // 127.0.0.1 and built by the window's own code; the figures must grow in
 // proportion to the size. See bench/README.md.
+#include "bench/support/bench_support.h"
 #include "tests/support/local_server.h"
 #include "ui/main/Unit1.h"
 #include "ui/update/Unit2.h"
@@ -312,10 +313,7 @@ void Measure(const char* What, const char* Unit, const std::vector<int>& Sizes,
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("TOLVANE_AUDIO_OUTPUT"))
-        qputenv("TOLVANE_AUDIO_OUTPUT", "null");
+    UseHeadlessDefaults();
     // Qt's own event loop, which says when it is about to wait and when it
     // wakes around its wait alone (GLib's reports around its whole turn).
     qputenv("QT_NO_GLIB", "1");

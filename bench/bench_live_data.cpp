@@ -2,6 +2,7 @@
 // pictures (100 addresses, each queued twice) beside curl fetching the same 100
 // addresses one after another on one connection, and how long one now-playing
 // poll holds the UI thread. See bench/README.md.
+#include "bench/support/bench_support.h"
 #include "tests/support/local_server.h"
 #include "ui/main/Unit1.h"
 #include "platform/images/picture_decoder.h"
@@ -304,10 +305,7 @@ void NowPlayingPoll(LocalServer& Server)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("TOLVANE_AUDIO_OUTPUT"))
-        qputenv("TOLVANE_AUDIO_OUTPUT", "null");
+    UseHeadlessDefaults();
     InitHTTPGlobal();
     QApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");

@@ -12,18 +12,16 @@
 // stream). Its own now-playing document changes once a minute, so once the
 // window plays, the bench points the poll at a document of its own that names
 // the next of the demo's show pictures every 5 s, and polls it every 5 s.
+#include "bench/support/bench_support.h"
 #include "tests/support/local_server.h"
 #include "ui/main/Unit1.h"
 
 #include <httplib.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTimer>
 
 #include <algorithm>
@@ -31,7 +29,6 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <malloc.h>
 #include <functional>
 #include <iterator>
@@ -47,19 +44,6 @@ constexpr std::array ShowPictures{
     "images/shows/morning-tide.png", "images/shows/harbour-lights.png", "images/shows/fjord-folk.png",
     "images/shows/tolvane-news.png", "images/shows/lighthouse-hour.png", "images/shows/night-shipping.png",
 };
-
-// A field of /proc/self/status or /proc/self/smaps_rollup, in kB.
-long ProcKilobytes(const char* File, const char* Field)
-{
-    std::ifstream in(File);
-    std::string line;
-    const std::size_t length = std::strlen(Field);
-    while (std::getline(in, line)) {
-        if (line.compare(0, length, Field) == 0)
-            return std::stol(line.substr(length));
-    }
-    return -1;
-}
 
 // Bytes handed out by malloc and not freed, over every arena and mapping.
 double HeapInUseMiB()
@@ -133,24 +117,15 @@ int main(int argc, char** argv)
     if (lengthSeconds < 2 * everySeconds || everySeconds < 1)
         return Usage();
 
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("TOLVANE_AUDIO_OUTPUT"))
-        qputenv("TOLVANE_AUDIO_OUTPUT", "null");
+    UseHeadlessDefaults();
     InitHTTPGlobal();
     QApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
 
-    const QString station =
-        QFileInfo(QCoreApplication::applicationFilePath()).dir().filePath(QStringLiteral("../demo/demo-station"));
     QProcess server;
-    server.start(station, {QStringLiteral("--port"), QStringLiteral("0")});
-    if (!server.waitForReadyRead(10000)) {
-        std::fprintf(stderr, "the demo station did not start (%s)\n", qPrintable(station));
+    const QString stationURL = StartDemoStation(server);
+    if (stationURL.isEmpty())
         return 1;
-    }
-    const QString stationURL =
-        QRegularExpression(QStringLiteral("http://\\S+/")).match(QString::fromUtf8(server.readLine())).captured();
     qputenv("TOLVANE_STATION_URL", stationURL.toUtf8());
 
     // The line and picture that change every 5 s, by the wall clock.

@@ -6,6 +6,7 @@
 //
 // Runs the window offscreen with the null audio output against a local endless
 // MP3 stream, and its media controls on a bus daemon of its own.
+#include "bench/support/bench_support.h"
 #include "tests/support/local_server.h"
 #include "tests/support/private_session_bus.h"
 #include "ui/main/Unit1.h"
@@ -60,10 +61,7 @@ void PrintSpread(const char* What, std::vector<double> Values, const char* Unit)
 int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("TOLVANE_AUDIO_OUTPUT"))
-        qputenv("TOLVANE_AUDIO_OUTPUT", "null");
+    UseHeadlessDefaults();
     QApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
 

@@ -9,37 +9,24 @@
 // per run as a child that builds the main window (offscreen, null audio),
 // shows it, waits for its first paint, loads the configuration and reports. The parent's clock runs from just
 // before it starts the child, so loading the program and its libraries counts.
+#include "bench/support/bench_support.h"
 #include "ui/main/Unit1.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QDir>
 #include <QEvent>
 #include <QThread>
 
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-long PeakResidentKB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return -1;
-}
 
 // Sees the first paint of any widget of the window.
 class TFirstPaintWatch : public QObject {
@@ -76,7 +63,7 @@ int RunChild(int argc, char** argv, const QString& StationURL)
     std::fflush(stdout);
     TForm1 form;
     form.StartupTimer->SetEnabled(false);
-    std::printf("form-built peak-kb=%ld\n", PeakResidentKB());
+    std::printf("form-built peak-kb=%ld\n", ProcKilobytes("/proc/self/status", "VmHWM:"));
     std::fflush(stdout);
     TFirstPaintWatch watch(&form);
     application.installEventFilter(&watch);
@@ -86,14 +73,14 @@ int RunChild(int argc, char** argv, const QString& StationURL)
     while (!watch.Painted && paintClock.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     application.removeEventFilter(&watch);
-    std::printf("first-paint peak-kb=%ld\n", PeakResidentKB());
+    std::printf("first-paint peak-kb=%ld\n", ProcKilobytes("/proc/self/status", "VmHWM:"));
     std::fflush(stdout);
     form.LoadStationConfig();
     // The configuration arrives off the UI thread and is applied when it does.
     while (form.DocumentFetches.Running() > 0)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     // The parent reads the time at this line.
-    std::printf("config-loaded stream=%d peak-kb=%ld\n", form.StreamURL.isEmpty() ? 0 : 1, PeakResidentKB());
+    std::printf("config-loaded stream=%d peak-kb=%ld\n", form.StreamURL.isEmpty() ? 0 : 1, ProcKilobytes("/proc/self/status", "VmHWM:"));
     std::fflush(stdout);
 
     QElapsedTimer clock;
@@ -107,15 +94,9 @@ int RunChild(int argc, char** argv, const QString& StationURL)
             QThread::msleep(1);
     }
     std::printf("play-ms=%lld playing=%d peak-kb=%ld\n", playing ? clock.elapsed() : -1LL, playing ? 1 : 0,
-                PeakResidentKB());
+                ProcKilobytes("/proc/self/status", "VmHWM:"));
     std::fflush(stdout);
     return 0;
-}
-
-double Median(std::vector<double> Values)
-{
-    std::sort(Values.begin(), Values.end());
-    return Values.empty() ? 0 : Values[Values.size() / 2];
 }
 
 }  // namespace
@@ -128,16 +109,10 @@ int main(int argc, char** argv)
     const int runs = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 5;
     QCoreApplication application(argc, argv);
     const QString self = QCoreApplication::applicationFilePath();
-    const QString station = QFileInfo(self).dir().filePath(QStringLiteral("../demo/demo-station"));
-
     QProcess server;
-    server.start(station, {QStringLiteral("--port"), QStringLiteral("0")});
-    if (!server.waitForReadyRead(10000)) {
-        std::fprintf(stderr, "the demo station did not start (%s)\n", qPrintable(station));
+    const QString url = StartDemoStation(server);
+    if (url.isEmpty())
         return 1;
-    }
-    const QString url =
-        QRegularExpression(QStringLiteral("http://\\S+/")).match(QString::fromUtf8(server.readLine())).captured();
 
     std::vector<double> mainMs, applicationMs, builtMs, paintMs, paintPeakMB, loadMs, playMs, peakMB;
     for (int run = 0; run < runs; ++run) {
