@@ -3,6 +3,7 @@
 #include "platform/http/net_http_client.h"
 #include "tests/support/local_server.h"
 #include "tests/support/row_names.h"
+#include "tests/support/sanitizer_build.h"
 #include "tests/support/test_authority.h"
 
 #include <httplib.h>
@@ -340,7 +341,7 @@ TEST_F(HttpClientTest, GivesUpOnAServerThatStopsSending)
         EXPECT_TRUE(message->startsWith(QStringLiteral("Timed out fetching %1").arg(Server.URL(row.Path))))
             << message->toStdString();
         EXPECT_GE(elapsed, row.MinMs);
-        EXPECT_LE(elapsed, row.MaxMs);
+        EXPECT_LE(elapsed, row.MaxMs * SanitizerSlowdown);
         std::cout << "[          ] " << row.Name << ": failed after " << elapsed << " ms\n";
     }
 }
@@ -396,7 +397,7 @@ TEST_F(HttpClientTest, GivesUpOnAConnectionThatIsNeverAccepted)
     EXPECT_TRUE(message->startsWith(QStringLiteral("Timed out fetching %1").arg(listener.URL())))
         << message->toStdString();
     EXPECT_GE(elapsed, 900);
-    EXPECT_LE(elapsed, 4000);
+    EXPECT_LE(elapsed, 4000 * SanitizerSlowdown);
 }
 
 // An HTTPS server on 127.0.0.1 with a freshly made self-signed certificate,
@@ -588,7 +589,7 @@ TEST_F(HttpClientTest, CancelEndsATransferAtOnceInEveryPhase)
         EXPECT_TRUE(cancelled) << (failure ? failure->toStdString() : "no failure");
         EXPECT_EQ(failure.value_or(QString()), QStringLiteral("Cancelled fetching %1").arg(row.URL));
         // Well under the 5 s of the time-outs; the bench holds the exact figure.
-        EXPECT_LT(elapsed, 1000);
+        EXPECT_LT(elapsed, 1000 * SanitizerSlowdown);
         std::cout << "[          ] " << row.Name << ": ended " << elapsed << " ms after the cancel\n";
     }
     // The cancel belonged to its run alone.

@@ -4,6 +4,7 @@
 #include "platform/media/media_player.h"
 #include "tests/support/local_server.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/sanitizer_build.h"
 #include "tests/support/test_authority.h"
 
 #include <httplib.h>
@@ -108,7 +109,7 @@ TEST_F(MediaPlayerTest, OpensPausedPlaysAndStopsTheTransfer)
     timer.start();
     const QString address = Server.URL("/stream");
     player.SetFileName(address);
-    EXPECT_LT(timer.elapsed(), 5000) << "a local stream opens quickly";
+    EXPECT_LT(timer.elapsed(), 5000 * SanitizerSlowdown) << "a local stream opens quickly";
     EXPECT_EQ(player.FileName(), address);
     EXPECT_EQ(player.State(), TMediaState::Stopped) << "opened, paused until Play";
 
@@ -224,7 +225,7 @@ TEST_F(MediaPlayerTest, AddressesThatCannotBePlayedFailInBoundedTimeWithoutPlayi
         SCOPED_TRACE(rows[i].Name);
         opens[i]->Join();
         TMediaPlayer& player = *players[i];
-        EXPECT_LE(opens[i]->ElapsedMs(), rows[i].BoundMs);
+        EXPECT_LE(opens[i]->ElapsedMs(), rows[i].BoundMs * SanitizerSlowdown);
         EXPECT_FALSE(everPlaying[i]);
         EXPECT_EQ(player.State(), TMediaState::Unavailable) << StateName(player.State());
         EXPECT_EQ(player.FileName(), rows[i].Address);
@@ -233,7 +234,7 @@ TEST_F(MediaPlayerTest, AddressesThatCannotBePlayedFailInBoundedTimeWithoutPlayi
         QElapsedTimer timer;
         timer.start();
         player.Play();
-        EXPECT_LT(timer.elapsed(), 200);
+        EXPECT_LT(timer.elapsed(), 200 * SanitizerSlowdown);
         EXPECT_EQ(player.State(), TMediaState::Unavailable);
     }
 }
@@ -514,7 +515,7 @@ TEST_F(MediaPlayerTest, DestroyingThePlayerNeverWaitsForTheNetwork)
         QElapsedTimer timer;
         timer.start();
         player.reset();   // waits for the open under way, which gives up
-        EXPECT_LT(timer.elapsed(), 3000);
+        EXPECT_LT(timer.elapsed(), 3000 * SanitizerSlowdown);
         if (open) {
             EXPECT_TRUE(open->Done()) << "the open returned before the player went";
             open->Join();

@@ -9,14 +9,8 @@
 #include <QTemporaryDir>
 
 // Under the thread sanitizer a process with threads must not start another
-// (the bus daemon): the tests that need one skip there.
-#if defined(__SANITIZE_THREAD__)
-#define TOLVANE_THREAD_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define TOLVANE_THREAD_SANITIZER 1
-#endif
-#endif
+// (the bus daemon): the tests that need one skip there (TOLVANE_THREAD_SANITIZER).
+#include "tests/support/sanitizer_build.h"
 
 class PrivateSessionBus {
 public:

@@ -2,6 +2,7 @@
 // service receives it (a service of the test's own on a private session bus),
 // the window's minimise and restore as life-cycle events, and phone calls.
 #include "tests/support/private_session_bus.h"
+#include "tests/support/sanitizer_build.h"
 #include "tests/ui/live_fixture.h"
 
 #include <QDBusConnection>
@@ -254,7 +255,7 @@ TEST_F(BackgroundTest, NotificationCenterWithoutAService)
         center->PresentNotification(song);
         center->CancelAll();
         center->PresentNotification(song);
-        EXPECT_LT(clock.elapsed(), 100);
+        EXPECT_LT(clock.elapsed(), 100 * SanitizerSlowdown);
         // The failed answers arrive and leave nothing behind.
         ASSERT_TRUE(QTest::qWaitFor([&] { return !center->Shown(song.Name); }, 5000));
     }

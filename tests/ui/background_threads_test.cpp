@@ -1,6 +1,7 @@
 // Background runs and their hand-overs: a cancelled run hands nothing over
 // and stops waiting at once, without touching later runs; an exception ends
 // only its own thread.
+#include "tests/support/sanitizer_build.h"
 #include "ui/toolkit/background_threads.h"
 
 #include <QElapsedTimer>
@@ -28,7 +29,7 @@ TEST(BackgroundThreads, CancellingOneRunLeavesLaterRunsAlone)
     while (threads.Running() > 0 && clock.elapsed() < 5000)
         QThread::msleep(1);   // not the event loop: the queued step must not run
     EXPECT_EQ(threads.Running(), 0);
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_LT(clock.elapsed(), 1000 * SanitizerSlowdown);
     EXPECT_EQ(handOverResult, 0);
     // The step that was already queued finds its run cancelled and does nothing.
     QCoreApplication::processEvents();

@@ -3,6 +3,7 @@
 // (at the default time-outs); a stop while "Connecting..." that leaves
 // silence; a start that throws; late answers that change nothing; and the UI
 // thread turning while the network is slow.
+#include "tests/support/sanitizer_build.h"
 #include "tests/ui/live_fixture.h"
 
 #include "core/key_codes.h"
@@ -172,7 +173,7 @@ TEST_F(CancellationTest, ClosingReturnsAtOnceWhateverTheNetworkDoes)
             EXPECT_EQ(threads->Running(), 1);
 
             const qint64 closing = CloseAndFree();
-            EXPECT_LT(closing, PromptMs);
+            EXPECT_LT(closing, PromptMs * SanitizerSlowdown);
             std::cout << "[          ] " << activity.Name << ", a server that " << server.Name << ": closed in "
                       << closing << " ms\n";
         }
@@ -270,7 +271,7 @@ TEST_F(CancellationTest, ReloadWaitsForItsDocumentsWithoutHoldingTheWindow)
     QElapsedTimer clock;
     clock.start();
     Form->StartupTimer->Fire();
-    EXPECT_LT(clock.elapsed(), PromptMs);
+    EXPECT_LT(clock.elapsed(), PromptMs * SanitizerSlowdown);
     ASSERT_TRUE(QTest::qWaitFor([&] { return config.Requests() > 0; }, 10000));
     // The window answers while the document is held back.
     bool ticked = false;
@@ -336,8 +337,8 @@ TEST_F(CancellationTest, WindowKeepsTurningWhileTheNetworkIsSlow)
     EXPECT_GT(Live.CountRequests("/nowplaying.xml"), 1);
     EXPECT_GT(Live.CountRequests("/now/trickle.png"), 1);
     // A fetch on the UI thread would hold it for 5 s and more.
-    EXPECT_LT(longestStall, 500);
+    EXPECT_LT(longestStall, 500 * SanitizerSlowdown);
     std::cout << "[          ] " << seconds << " s with a trickling picture and a silent poll: longest stall "
               << longestStall << " ms\n";
-    EXPECT_LT(CloseAndFree(), PromptMs);
+    EXPECT_LT(CloseAndFree(), PromptMs * SanitizerSlowdown);
 }

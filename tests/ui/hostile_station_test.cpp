@@ -7,6 +7,7 @@
 // local file. The inputs are small where small ones show the fault; bench/
 // holds the large ones and the timings.
 #include "tests/support/row_names.h"
+#include "tests/support/sanitizer_build.h"
 #include "tests/ui/live_fixture.h"
 #include "tests/ui/url_capture.h"
 #include "ui/update/Unit2.h"
@@ -557,8 +558,10 @@ TEST_P(HostileStationTest, TheWindowAnswersAndEndsInAClearState)
     const qint64 longestStall = stalls.LongestMs();
     const qint64 growth = StatusBytes("VmHWM:") - before;
     std::cout << "[          ] longest stall " << longestStall << " ms, peak growth " << growth / MB << " MB\n";
-    EXPECT_LT(longestStall, row.StallBoundMs);
-    EXPECT_LT(growth, row.GrowthBoundMB * MB);
+    EXPECT_LT(longestStall, row.StallBoundMs * SanitizerSlowdown);
+    if (ResidentSizeIsMeaningful) {
+        EXPECT_LT(growth, row.GrowthBoundMB * MB);
+    }
     EXPECT_FALSE(Probe.Read()) << "something read " << Probe.Path().toStdString();
     if (row.ReportContains) {
         ASSERT_EQ(Errors.Messages.size(), 1) << Errors.Messages.join('\n').toStdString();

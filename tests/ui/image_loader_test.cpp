@@ -1,6 +1,7 @@
 // The image loader against local pictures: each address fetched once, the logo
 // for "default" and for an answer other than 200, the target left alone when a
 // download or a decoding fails, the bar's shares, and the end of "Loading...".
+#include "tests/support/sanitizer_build.h"
 #include "tests/ui/live_fixture.h"
 
 #include <QElapsedTimer>
@@ -117,7 +118,7 @@ TEST_F(ImageLoaderTest, EachAddressIsFetchedOnceAndFailuresKeepTheTarget)
     // The loader runs beside the window.
     EXPECT_TRUE(Form->NoDataMsg->Visible());
     ASSERT_TRUE(WaitUntilLoaded());
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(clock.elapsed(), 5000 * SanitizerSlowdown);
 
     const QImage logo = Form->LogoImage->Bitmap()->Image();
     ASSERT_FALSE(logo.isNull());
@@ -279,7 +280,7 @@ TEST_F(ImageLoaderTest, WindowThatGoesDuringLoadingWaitsForTheLoader)
     EXPECT_TRUE(Form->NoDataMsg->Visible());
     EXPECT_FALSE(Form->MetaDataTimer->Enabled());
     Form.reset();
-    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_LT(clock.elapsed(), 3000 * SanitizerSlowdown);
     EXPECT_EQ(Live.CountRequests("/pics/stalled.png"), 1);
     EXPECT_TRUE(Errors.Messages.isEmpty());
 }

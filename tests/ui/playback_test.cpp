@@ -2,6 +2,7 @@
 // the start, the stop, the failures, outages of the stream, the watchdog's
 // restart, and the stream's TLS checks.
 #include "tests/support/log_capture.h"
+#include "tests/support/sanitizer_build.h"
 #include "tests/support/test_authority.h"
 #include "tests/ui/form_fixture.h"
 
@@ -137,7 +138,7 @@ TEST_F(PlaybackTest, StreamsThatCannotPlayFailToConnect)
         QElapsedTimer clock;
         clock.start();
         ASSERT_TRUE(WaitForStatus(QStringLiteral("Failed to Connect")));
-        EXPECT_LT(clock.elapsed(), 17000);
+        EXPECT_LT(clock.elapsed(), 17000 * SanitizerSlowdown);
         EXPECT_TRUE(Form->PlayButton->Visible());
         EXPECT_FALSE(Form->StopButton->Visible());
         EXPECT_FALSE(Form->RestartTimer->Enabled());
@@ -251,7 +252,7 @@ TEST_F(PlaybackTest, ClosingDuringAStartNeitherHangsNorReports)
         if (closeFirst)
             Form->close();
         Form.reset();
-        EXPECT_LT(clock.elapsed(), 3000);
+        EXPECT_LT(clock.elapsed(), 3000 * SanitizerSlowdown);
         QTest::qWait(100);
     }
     EXPECT_TRUE(Errors.Messages.isEmpty());

@@ -1,5 +1,6 @@
 // The start-up: the reload's loading screen, the configuration's global
 // settings, the walk over its entries, and the no-data states.
+#include "tests/support/sanitizer_build.h"
 #include "tests/ui/form_fixture.h"
 
 #include <QElapsedTimer>
@@ -228,7 +229,7 @@ TEST_F(FormTest, SilentServerEndsTheFetchAfterTheResponseTimeout)
     QElapsedTimer clock;
     clock.start();
     RunStartup();
-    EXPECT_LT(clock.elapsed(), 8000);
+    EXPECT_LT(clock.elapsed(), 8000 * SanitizerSlowdown);
     EXPECT_EQ(Form->NoDataMsg->Text(), QStringLiteral("Sorry, No data available"));
     EXPECT_TRUE(Form->PlayerStatus->Text().contains(QStringLiteral("radioplayer.xml")))
         << Form->PlayerStatus->Text().toStdString();

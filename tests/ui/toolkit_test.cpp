@@ -1,4 +1,5 @@
 // The controls' layout, hit testing and timers, which every window relies on.
+#include "tests/support/sanitizer_build.h"
 #include "ui/toolkit/error_report.h"
 #include "ui/toolkit/form.h"
 #include "ui/toolkit/grid_layout.h"
@@ -158,7 +159,7 @@ TEST(Toolkit, TimerKeepsItsPeriodWhenSwitchedOnAgain)
         timer.SetEnabled(true);
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticks > 0; }, 2000));
-    EXPECT_LT(clock.elapsed(), 450);
+    EXPECT_LT(clock.elapsed(), 450 * SanitizerSlowdown);
     timer.SetEnabled(false);
     const int stopped = ticks;
     QTest::qWait(400);
@@ -267,7 +268,7 @@ TEST(Toolkit, AHugeTextIsCutBeforeItIsLaidOut)
     label->SetText(huge);
     form.grab();
     // Several seconds when the whole text reaches the layout.
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_LT(clock.elapsed(), 2000 * SanitizerSlowdown);
     EXPECT_EQ(label->Text().size(), huge.size());
     EXPECT_GT(label->Height(), QFontMetricsF(label->EffectiveFont()).height());
 }
