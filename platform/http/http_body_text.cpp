@@ -111,9 +111,14 @@ QString CharsetOfContentType(const QByteArray& ContentType)
         if (equals < 0 || parameter.left(equals).trimmed().toLower() != "charset")
             continue;
         QByteArray value = parameter.mid(equals + 1).trimmed();
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-            value.back() == value.front())
-            value = value.mid(1, value.size() - 2).trimmed();
+        // A quoted value ends at its closing quote, whatever follows it: text
+        // after it is no part of the name. Quotes inside quotes are unwrapped too.
+        while (!value.isEmpty() && (value.front() == '"' || value.front() == '\'')) {
+            const qsizetype closing = value.indexOf(value.front(), 1);
+            if (closing < 0)
+                break;
+            value = value.mid(1, closing - 1).trimmed();
+        }
         return QString::fromLatin1(value);
     }
     return {};
