@@ -46,18 +46,6 @@ QByteArray FlatPicture(int Side, int Index)
     return bytes;
 }
 
-bool WaitFor(const std::function<bool()>& Done, int TimeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!Done() && clock.elapsed() < TimeoutMs) {
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return Done();
-}
-
 int RunChild(int Side)
 {
     LocalServer server;

@@ -81,18 +81,6 @@ double SlopePerHour(const std::vector<Sample>& Samples, double Sample::*Value)
     return variance > 0 ? covariance / variance * 3600.0 : 0;
 }
 
-bool WaitFor(const std::function<bool()>& Done, int TimeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!Done() && clock.elapsed() < TimeoutMs) {
-        QEventLoop loop;
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return Done();
-}
-
 int Usage()
 {
     std::fprintf(stderr, "usage: bench_long_play [--length SECONDS] [--every SECONDS]\n");

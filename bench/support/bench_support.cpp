@@ -2,8 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,6 +39,18 @@ double Median(std::vector<double> Values)
     std::sort(Values.begin(), Values.end());
     const std::size_t middle = Values.size() / 2;
     return Values.size() % 2 ? Values[middle] : (Values[middle - 1] + Values[middle]) / 2;
+}
+
+bool WaitFor(const std::function<bool()>& Done, int TimeoutMs, int StepMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!Done() && clock.elapsed() < TimeoutMs) {
+        QEventLoop loop;
+        QTimer::singleShot(StepMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return Done();
 }
 
 void UseHeadlessDefaults()

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 // A field of a /proc file in kB ("VmRSS:" of /proc/self/status, "Pss:" of
@@ -19,6 +20,10 @@ void ResetPeakResident();
 // The middle figure (the mean of the two middle ones of an even count); 0
 // without figures.
 double Median(std::vector<double> Values);
+
+// Runs the event loop until Done or TimeoutMs have passed, looking every
+// StepMs; returns Done().
+bool WaitFor(const std::function<bool()>& Done, int TimeoutMs, int StepMs = 10);
 
 // The offscreen platform and the null audio output, unless the caller's
 // environment names others: a bench measures the player, not a sound card.
