@@ -611,3 +611,59 @@ TEST_F(HttpClientTest, EachRequestHasItsOwnSizeLimit)
     Request.MaxBodyBytes = 3000;
     EXPECT_EQ(Request.Get(Server.URL("/doc")).ContentAsString.size(), 3000);
 }
+
+// A bound on the whole transfer ends an answer that trickles in without ever
+// falling silent for the response time-out, also behind a redirect, with a
+// message naming the address and the bound; an answer within it is untouched,
+// and the bound is the request's own.
+TEST_F(HttpClientTest, EachRequestCanBoundTheWholeTransfer)
+{
+    // Not a text type, which the server would gzip, holding the bytes back until
+    // its compressor had a block: the bytes go out as they are written.
+    Server.ServeTrickle("/trickle", "<nowplaying><LIVETEXT>slow</LIVETEXT></nowplaying>", 4);
+    Server.On("/moved", [](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect("/trickle");
+    });
+    Server.ServeText("/quick", "<quick/>");
+    constexpr int BoundMs = 1500;
+    struct Row {
+        const char* Name;
+        std::string Path;
+    };
+    const Row rows[] = {
+        {"a trickling answer", "/trickle"},
+        {"a redirect to a trickling answer", "/moved"},
+    };
+    Request.WholeTransferTimeout = BoundMs;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        QElapsedTimer clock;
+        clock.start();
+        const auto message = FailureOf([&] { Request.Get(Server.URL(row.Path)); });
+        const qint64 elapsed = clock.elapsed();
+        ASSERT_TRUE(message.has_value());
+        EXPECT_EQ(*message, QStringLiteral("Timed out fetching %1: the whole answer took longer than %2 ms")
+                                .arg(Server.URL(row.Path))
+                                .arg(BoundMs));
+        EXPECT_GE(elapsed, BoundMs);
+        EXPECT_LT(elapsed, (BoundMs + 1000) * SanitizerSlowdown);
+        std::cout << "[          ] " << row.Name << ": failed after " << elapsed << " ms\n";
+    }
+    EXPECT_EQ(Request.Get(Server.URL("/quick")).ContentAsString, QStringLiteral("<quick/>"));
+
+    // Another request of the same client keeps the default bound: the same
+    // answer is still arriving when the short bound would have ended it.
+    std::atomic<bool> ended{false};
+    std::optional<QString> failure;
+    auto token = std::make_shared<TCancellation>();
+    std::thread fetcher([&] {
+        TNetHTTPRequest request(Client, token);
+        failure = FailureOf([&] { request.Get(Server.URL("/trickle")); });
+        ended = true;
+    });
+    EXPECT_FALSE(QTest::qWaitFor([&] { return ended.load(); }, BoundMs + 1000))
+        << (failure ? failure->toStdString() : "it ended without a failure");
+    token->Cancel();
+    fetcher.join();
+    EXPECT_EQ(failure.value_or(QString()), QStringLiteral("Cancelled fetching %1").arg(Server.URL("/trickle")));
+}
