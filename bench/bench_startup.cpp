@@ -10,6 +10,7 @@
 // shows it, waits for its first paint, loads the configuration and reports. The parent's clock runs from just
 // before it starts the child, so loading the program and its libraries counts.
 #include "bench/support/bench_support.h"
+#include "tests/support/demo_station_process.h"
 #include "ui/main/Unit1.h"
 
 #include <QApplication>
@@ -109,10 +110,12 @@ int main(int argc, char** argv)
     const int runs = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 5;
     QCoreApplication application(argc, argv);
     const QString self = QCoreApplication::applicationFilePath();
-    QProcess server;
-    const QString url = StartDemoStation(server);
-    if (url.isEmpty())
+    DemoStationProcess station;
+    if (!station.Listening()) {
+        std::fprintf(stderr, "the demo station did not start\n");
         return 1;
+    }
+    const QString url = QString::fromStdString(station.StationURL());
 
     std::vector<double> mainMs, applicationMs, builtMs, paintMs, paintPeakMB, loadMs, playMs, peakMB;
     for (int run = 0; run < runs; ++run) {
@@ -149,8 +152,7 @@ int main(int argc, char** argv)
         }
         child.waitForFinished(30000);
     }
-    server.terminate();
-    server.waitForFinished(5000);
+    station.Stop(std::chrono::seconds(5));
 
     std::printf("runs: %d against %s\n", runs, qPrintable(url));
     const auto report = [](const char* What, const std::vector<double>& Values) {

@@ -1,15 +1,10 @@
 #include "bench/support/bench_support.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFileInfo>
-#include <QRegularExpression>
 #include <QTimer>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -59,18 +54,4 @@ void UseHeadlessDefaults()
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("TOLVANE_AUDIO_OUTPUT"))
         qputenv("TOLVANE_AUDIO_OUTPUT", "null");
-}
-
-QString StartDemoStation(QProcess& Server)
-{
-    const QString station =
-        QFileInfo(QCoreApplication::applicationFilePath()).dir().filePath(QStringLiteral("../demo/demo-station"));
-    Server.start(station, {QStringLiteral("--port"), QStringLiteral("0")});
-    if (!Server.waitForReadyRead(10000)) {
-        std::fprintf(stderr, "the demo station did not start (%s)\n", qPrintable(station));
-        return {};
-    }
-    // Its first line names the address it listens on.
-    static const QRegularExpression address(QStringLiteral("http://\\S+/"));
-    return address.match(QString::fromUtf8(Server.readLine())).captured();
 }

@@ -1,11 +1,8 @@
 #pragma once
 
 // What the window's benches share: readings of /proc, the median of a run's
-// figures, the headless defaults they run under, and the demo station as a
-// child process.
-
-#include <QProcess>
-#include <QString>
+// figures, the event-loop wait and the headless defaults they run under. The
+// demo station is the tests' own (tests/support/demo_station_process.h).
 
 #include <functional>
 #include <vector>
@@ -28,8 +25,3 @@ bool WaitFor(const std::function<bool()>& Done, int TimeoutMs, int StepMs = 10);
 // The offscreen platform and the null audio output, unless the caller's
 // environment names others: a bench measures the player, not a sound card.
 void UseHeadlessDefaults();
-
-// Starts the demo station (built beside the benches) on a free port and
-// returns its base address, or an empty text after saying on standard error
-// why it did not start.
-QString StartDemoStation(QProcess& Server);
