@@ -3,7 +3,9 @@
 // addresses one after another on one connection, and how long one now-playing
 // poll holds the UI thread. See bench/README.md.
 #include "bench/support/bench_support.h"
+#include "tests/support/event_loop_wait.h"
 #include "tests/support/local_server.h"
+#include "tests/support/stall_meter.h"
 #include "ui/main/Unit1.h"
 #include "platform/images/picture_decoder.h"
 
@@ -12,10 +14,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -54,25 +54,6 @@ std::string PicturePath(int Index)
     return "/pictures/tile" + std::to_string(Index) + ".png";
 }
 
-// Runs the event loop, sleeping between events as the player's does, until
-// Done answers true (looked at every millisecond) or the time is up.
-template <typename Predicate>
-bool WaitFor(Predicate Done, int TimeoutMs)
-{
-    QEventLoop loop;
-    QTimer check;
-    check.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&check, &QTimer::timeout, [&] {
-        if (Done())
-            loop.quit();
-    });
-    check.start(1);
-    QTimer::singleShot(TimeoutMs, &loop, &QEventLoop::quit);
-    if (!Done())
-        loop.exec();
-    return Done();
-}
-
 struct Figures {
     double Min = 0, Median = 0, Max = 0;
 };
@@ -104,28 +85,18 @@ void LoaderAgainstCurl(LocalServer& Server, const std::vector<QByteArray>& Pictu
                                     new TBitmap(&form));
         Server.ClearLog();
 
-        // The UI thread's longest wait between two turns of its event loop
-        // while the loader runs: what the listener would feel.
-        QElapsedTimer sinceTick;
-        double longestStall = 0;
-        QTimer ticker;
-        ticker.setTimerType(Qt::PreciseTimer);
-        ticker.setInterval(1);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            longestStall = std::max(longestStall, sinceTick.nsecsElapsed() / 1e6);
-            sinceTick.restart();
-        });
-
         QElapsedTimer clock;
         clock.start();
-        sinceTick.start();
-        ticker.start();
+        // The UI thread's longest wait between two turns of its event loop
+        // while the loader runs: what the listener would feel.
+        TStallMeter stalls(1);
         form.ProcessImageList();
-        if (!WaitFor([&] { return !form.NoDataMsg->Visible(); }, 60000)) {
+        if (!RunEventLoopUntil([&] { return !form.NoDataMsg->Visible(); }, 60000)) {
             std::printf("the loader did not finish\n");
             return;
         }
-        ticker.stop();
+        stalls.Stop();
+        const double longestStall = stalls.LongestMs();
         form.ImageLoaderThreads.CancelAndJoin();
         if (handOversOnly) {
             handOverMs.push_back(clock.nsecsElapsed() / 1e6);
@@ -281,7 +252,7 @@ void NowPlayingPoll(LocalServer& Server)
             form.MetaDataTimerTimer(nullptr);
             // The UI thread's part: the fetch itself runs on its own thread.
             blocked.push_back(clock.nsecsElapsed() / 1e6);
-            WaitFor([&] { return form.NowPlayingPolls.Running() == 0; }, 20000);
+            RunEventLoopUntil([&] { return form.NowPlayingPolls.Running() == 0; }, 20000);
         }
         PrintPolls(feed.Name, blocked);
 

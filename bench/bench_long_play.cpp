@@ -14,6 +14,7 @@
 // the next of the demo's show pictures every 5 s, and polls it every 5 s.
 #include "bench/support/bench_support.h"
 #include "tests/support/demo_station_process.h"
+#include "tests/support/event_loop_wait.h"
 #include "tests/support/local_server.h"
 #include "ui/main/Unit1.h"
 
@@ -137,7 +138,7 @@ int main(int argc, char** argv)
         TForm1 form;
         form.show();
         // The start-up timer runs the reload as at a real start.
-        if (!WaitFor([&] { return !form.NoDataMsg->Visible() && form.PlayerStatus->Text() == "Playing"; },
+        if (!RunEventLoopUntil([&] { return !form.NoDataMsg->Visible() && form.PlayerStatus->Text() == "Playing"; },
                      60000)) {
             std::fprintf(stderr, "the demo station did not play: status \"%s\"\n",
                          qPrintable(form.PlayerStatus->Text()));

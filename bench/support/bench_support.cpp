@@ -1,8 +1,7 @@
 #include "bench/support/bench_support.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
+#include <QByteArray>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <cstring>
@@ -34,18 +33,6 @@ double Median(std::vector<double> Values)
     std::sort(Values.begin(), Values.end());
     const std::size_t middle = Values.size() / 2;
     return Values.size() % 2 ? Values[middle] : (Values[middle - 1] + Values[middle]) / 2;
-}
-
-bool WaitFor(const std::function<bool()>& Done, int TimeoutMs, int StepMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!Done() && clock.elapsed() < TimeoutMs) {
-        QEventLoop loop;
-        QTimer::singleShot(StepMs, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return Done();
 }
 
 void UseHeadlessDefaults()
