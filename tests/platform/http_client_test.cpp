@@ -9,8 +9,6 @@
 #include <httplib.h>
 
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <arpa/inet.h>
@@ -404,68 +402,20 @@ TEST_F(HttpClientTest, GivesUpOnAConnectionThatIsNeverAccepted)
     EXPECT_LE(elapsed, 4000 * SanitizerSlowdown);
 }
 
-// An HTTPS server on 127.0.0.1 with a freshly made self-signed certificate,
-// which no certificate authority vouches for.
-class SelfSignedServer {
-public:
-    SelfSignedServer()
-    {
-        const QString certificate = FDirectory.filePath(QStringLiteral("cert.pem"));
-        const QString key = FDirectory.filePath(QStringLiteral("key.pem"));
-        QProcess openssl;
-        openssl.start(QStringLiteral("openssl"),
-                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                       QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-                       QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                       QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
-                       QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
-                       QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"), key,
-                       QStringLiteral("-out"), certificate});
-        if (!openssl.waitForFinished(20000) || openssl.exitCode() != 0)
-            throw std::runtime_error("openssl could not make a test certificate");
-        FServer = std::make_unique<httplib::SSLServer>(certificate.toLocal8Bit().constData(),
-                                                       key.toLocal8Bit().constData());
-        FServer->Get("/", [this](const httplib::Request&, httplib::Response& response) {
-            ++FAnswered;
-            response.set_content("secret", "text/plain");
-        });
-        FPort = FServer->bind_to_any_port("127.0.0.1");
-        if (!FServer->is_valid() || FPort <= 0)
-            throw std::runtime_error("test HTTPS server could not listen");
-        FThread = std::thread([server = FServer.get()] { server->listen_after_bind(); });
-        for (int waited = 0; !FServer->is_running() && waited < 5000; ++waited)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~SelfSignedServer()
-    {
-        FServer->stop();
-        FThread.join();
-    }
-    SelfSignedServer(const SelfSignedServer&) = delete;
-    SelfSignedServer& operator=(const SelfSignedServer&) = delete;
-
-    QString URL() const { return QStringLiteral("https://127.0.0.1:%1/").arg(FPort); }
-    int Answered() const { return FAnswered; }
-
-private:
-    QTemporaryDir FDirectory;
-    std::unique_ptr<httplib::SSLServer> FServer;
-    std::thread FThread;
-    int FPort = 0;
-    std::atomic<int> FAnswered{0};
-};
-
 TEST_F(HttpClientTest, RefusesAServerWhoseCertificateNobodyVouchesFor)
 {
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "ThreadSanitizer stops a multi-threaded process that starts openssl";
 #endif
-    SelfSignedServer server;
-    const auto message = FailureOf([&] { Request.Get(server.URL()); });
+    // Signed by an authority of the test's own, which the client was never given.
+    TTestCertificates certificates;
+    LocalServer server(certificates.ForThisHost);
+    server.ServeText("/", "secret", "text/plain");
+    const auto message = FailureOf([&] { Request.Get(server.URL("/")); });
     ASSERT_TRUE(message.has_value());
-    EXPECT_TRUE(message->startsWith(QStringLiteral("Secure connection to %1 failed").arg(server.URL())))
+    EXPECT_TRUE(message->startsWith(QStringLiteral("Secure connection to %1 failed").arg(server.URL("/"))))
         << message->toStdString();
-    EXPECT_EQ(server.Answered(), 0);
+    EXPECT_EQ(server.CountRequests("/"), 0);
 }
 
 TEST_F(HttpClientTest, AnAddedAuthorityIsTrustedAndTheHostNameStillChecked)
@@ -473,16 +423,16 @@ TEST_F(HttpClientTest, AnAddedAuthorityIsTrustedAndTheHostNameStillChecked)
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "ThreadSanitizer stops a multi-threaded process that starts openssl";
 #endif
-    TTestAuthority authority;
-    LocalServer secure(authority.Issue(QStringLiteral("station"), QStringLiteral("IP:127.0.0.1")));
-    LocalServer otherName(authority.Issue(QStringLiteral("elsewhere"), QStringLiteral("DNS:elsewhere.test")));
+    TTestCertificates certificates;
+    LocalServer secure(certificates.ForThisHost);
+    LocalServer otherName(certificates.ForAnotherHost);
     for (LocalServer* server : {&secure, &otherName})
         server->ServeText("/doc.xml", "<station/>");
 
     // Before the authority is added the client trusts only the system's.
     ASSERT_TRUE(FailureOf([&] { Request.Get(secure.URL("/doc.xml")); }).has_value());
 
-    Client.AddTrustedCA(authority.CertificatePem());
+    Client.AddTrustedCA(certificates.Authority.CertificatePem());
     EXPECT_EQ(Request.Get(secure.URL("/doc.xml")).ContentAsString, QStringLiteral("<station/>"));
     const auto message = FailureOf([&] { Request.Get(otherName.URL("/doc.xml")); });
     ASSERT_TRUE(message.has_value()) << "a trusted authority's certificate for another name";
