@@ -182,6 +182,7 @@ struct TNetHTTPRequest::TTransfer {
     // kept to tell that time-out from the connection's in the message.
     std::chrono::milliseconds WholeTimeout{TNetHTTPRequest::MaxWholeTransferTimeout};
     Clock::time_point Started;
+    static constexpr std::chrono::milliseconds WholeTimeoutSlack{20};
 };
 
 size_t TNetHTTPRequest::TTransfer::Receive(char* Data, size_t Size, size_t Count, void* TransferPtr)
@@ -422,8 +423,10 @@ void TNetHTTPRequest::TTransfer::ThrowFailure(CURLcode Code, const QString& URL)
         break;
     }
     case CURLE_OPERATION_TIMEDOUT:
-        // The connect time-out ends the same way; only the whole bound takes this long.
-        if (Clock::now() - Started >= WholeTimeout)
+        // The connect time-out ends the same way; only the whole bound takes
+        // this long. libcurl counts whole milliseconds on a clock of its own
+        // and can end the transfer a fraction of one early.
+        if (Clock::now() - Started + WholeTimeoutSlack >= WholeTimeout)
             detail = QStringLiteral("the whole answer took longer than %1 ms").arg(WholeTimeout.count());
         what = QStringLiteral("Timed out fetching %1: %2");
         break;

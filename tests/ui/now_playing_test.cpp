@@ -195,7 +195,7 @@ TEST_F(LiveTest, APollThatDripsEndsBeforeTheNextTick)
     Form->MetaDataTimerTimer(nullptr);
     ASSERT_TRUE(PollArrived(10000 * SanitizerSlowdown));
     const qint64 elapsed = clock.elapsed();
-    EXPECT_GE(elapsed, BoundMs);
+    EXPECT_GE(elapsed, BoundMs - 5);   // libcurl may end it a fraction of a millisecond early
     EXPECT_LT(elapsed, (BoundMs + 1000) * SanitizerSlowdown);
     std::cout << "[          ] a dripping answer failed the poll after " << elapsed << " ms\n";
     EXPECT_EQ(Form->MetaData->Text(), QStringLiteral("Song A"));
