@@ -272,6 +272,48 @@ void NowPlayingPoll(LocalServer& Server)
     std::printf("  last line shown: \"%s\"\n", qPrintable(form.MetaData->Text()));
 }
 
+// A now-playing answer that drips in (four bytes a second, never silent long
+// enough for the response time-out) at the window's own bound: when the poll
+// gives up, what it kept, and whether the next tick polls again. A server of
+// its own: the shared one's workers may still hold the keep-alive connections
+// of the runs before, and a request queued behind them meets the response
+// time-out instead.
+void DrippingPoll()
+{
+    LocalServer Server;
+    Server.ServeEndlessAudio("/stream.mp3", TestAudioLoop(), 12000);
+    Server.ServeText("/steady.xml", "<nowplaying><LIVETEXT>Steady line</LIVETEXT><LIVEURL></LIVEURL></nowplaying>");
+    // Not as text, which the server would gzip and hold back: every byte goes out.
+    Server.ServeTrickle("/dripping.xml", "<nowplaying><LIVETEXT>Dripping line</LIVETEXT><LIVEURL></LIVEURL></nowplaying>",
+                        4);
+    TForm1 form;
+    form.StartupTimer->SetEnabled(false);
+    form.NoDataMsg->SetVisible(false);
+    form.MediaPlayer1->SetFileName(Server.URL("/stream.mp3"));
+    form.MediaPlayer1->Play();
+    if (form.MediaPlayer1->State() != TMediaState::Playing) {
+        std::printf("the stream did not play\n");
+        return;
+    }
+    form.MetaDataURL = Server.URL("/steady.xml");
+    form.MetaDataTimerTimer(nullptr);
+    RunEventLoopUntil([&] { return form.NowPlayingPolls.Running() == 0; }, 20000);
+
+    form.MetaDataURL = Server.URL("/dripping.xml");
+    QElapsedTimer clock;
+    clock.start();
+    form.MetaDataTimerTimer(nullptr);
+    const bool ended = RunEventLoopUntil([&] { return form.NowPlayingPolls.Running() == 0; }, 120000);
+    const double pollMs = clock.nsecsElapsed() / 1e6;
+    form.MetaDataTimerTimer(nullptr);   // the next tick: a poll of its own, or none while one is on its way
+    const bool polledAgain = ended && form.NowPlayingPolls.Running() > 0;
+    form.NowPlayingPolls.CancelAndJoin();
+    std::printf("A now-playing answer dripping at 4 bytes a second (bound %d ms, tick %d ms): the poll failed after "
+                "%.0f ms, the line shown is \"%s\", the next tick %s\n",
+                form.NowPlayingPollTimeout, form.MetaDataTimer->Interval(), pollMs, qPrintable(form.MetaData->Text()),
+                polledAgain ? "polled again" : "found the poll still on its way");
+}
+
 }   // namespace
 
 int main(int argc, char** argv)
@@ -290,5 +332,6 @@ int main(int argc, char** argv)
     }
     LoaderAgainstCurl(server, pictures, runs);
     NowPlayingPoll(server);
+    DrippingPoll();
     return 0;
 }
