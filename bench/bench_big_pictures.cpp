@@ -9,6 +9,7 @@
 // Each run is a child process of its own (a fresh heap and peak), started by
 // the parent once per kind of icon and run.
 #include "bench/support/bench_support.h"
+#include "tests/support/event_loop_wait.h"
 #include "tests/support/local_server.h"
 #include "ui/main/Unit1.h"
 
@@ -68,16 +69,16 @@ int RunChild(int Side)
 
     TForm1 form;
     form.show();
-    WaitFor([] { return false; }, 300);   // the first paint
+    RunEventLoopUntil([] { return false; }, 300);   // the first paint
     const long before = ProcKilobytes("/proc/self/status", "VmRSS:");
     ResetPeakResident();
     // The start-up timer runs the reload as at a real start.
-    if (!WaitFor([&] { return !form.NoDataMsg->Visible() && form.ImageLoaderThreads.Running() == 0; }, 120000)) {
+    if (!RunEventLoopUntil([&] { return !form.NoDataMsg->Visible() && form.ImageLoaderThreads.Running() == 0; }, 120000)) {
         std::printf("failed: loading did not end\n");
         return 1;
     }
     form.grab();   // the menu painted with its pictures
-    WaitFor([] { return false; }, 300);
+    RunEventLoopUntil([] { return false; }, 300);
     const long peak = ProcKilobytes("/proc/self/status", "VmHWM:");
     const long after = ProcKilobytes("/proc/self/status", "VmRSS:");
 

@@ -3,7 +3,9 @@
 // addresses one after another on one connection, and how long one now-playing
 // poll holds the UI thread. See bench/README.md.
 #include "bench/support/bench_support.h"
+#include "tests/support/event_loop_wait.h"
 #include "tests/support/local_server.h"
+#include "tests/support/stall_meter.h"
 #include "ui/main/Unit1.h"
 #include "platform/images/picture_decoder.h"
 
@@ -12,10 +14,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -54,25 +54,6 @@ std::string PicturePath(int Index)
     return "/pictures/tile" + std::to_string(Index) + ".png";
 }
 
-// Runs the event loop, sleeping between events as the player's does, until
-// Done answers true (looked at every millisecond) or the time is up.
-template <typename Predicate>
-bool WaitFor(Predicate Done, int TimeoutMs)
-{
-    QEventLoop loop;
-    QTimer check;
-    check.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&check, &QTimer::timeout, [&] {
-        if (Done())
-            loop.quit();
-    });
-    check.start(1);
-    QTimer::singleShot(TimeoutMs, &loop, &QEventLoop::quit);
-    if (!Done())
-        loop.exec();
-    return Done();
-}
-
 struct Figures {
     double Min = 0, Median = 0, Max = 0;
 };
@@ -104,28 +85,18 @@ void LoaderAgainstCurl(LocalServer& Server, const std::vector<QByteArray>& Pictu
                                     new TBitmap(&form));
         Server.ClearLog();
 
-        // The UI thread's longest wait between two turns of its event loop
-        // while the loader runs: what the listener would feel.
-        QElapsedTimer sinceTick;
-        double longestStall = 0;
-        QTimer ticker;
-        ticker.setTimerType(Qt::PreciseTimer);
-        ticker.setInterval(1);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            longestStall = std::max(longestStall, sinceTick.nsecsElapsed() / 1e6);
-            sinceTick.restart();
-        });
-
         QElapsedTimer clock;
         clock.start();
-        sinceTick.start();
-        ticker.start();
+        // The UI thread's longest wait between two turns of its event loop
+        // while the loader runs: what the listener would feel.
+        TStallMeter stalls(1);
         form.ProcessImageList();
-        if (!WaitFor([&] { return !form.NoDataMsg->Visible(); }, 60000)) {
+        if (!RunEventLoopUntil([&] { return !form.NoDataMsg->Visible(); }, 60000)) {
             std::printf("the loader did not finish\n");
             return;
         }
-        ticker.stop();
+        stalls.Stop();
+        const double longestStall = stalls.LongestMs();
         form.ImageLoaderThreads.CancelAndJoin();
         if (handOversOnly) {
             handOverMs.push_back(clock.nsecsElapsed() / 1e6);
@@ -281,7 +252,7 @@ void NowPlayingPoll(LocalServer& Server)
             form.MetaDataTimerTimer(nullptr);
             // The UI thread's part: the fetch itself runs on its own thread.
             blocked.push_back(clock.nsecsElapsed() / 1e6);
-            WaitFor([&] { return form.NowPlayingPolls.Running() == 0; }, 20000);
+            RunEventLoopUntil([&] { return form.NowPlayingPolls.Running() == 0; }, 20000);
         }
         PrintPolls(feed.Name, blocked);
 
@@ -299,6 +270,48 @@ void NowPlayingPoll(LocalServer& Server)
                     Polls, clock.nsecsElapsed() / 1e6 / Polls);
     }
     std::printf("  last line shown: \"%s\"\n", qPrintable(form.MetaData->Text()));
+}
+
+// A now-playing answer that drips in (four bytes a second, never silent long
+// enough for the response time-out) at the window's own bound: when the poll
+// gives up, what it kept, and whether the next tick polls again. A server of
+// its own: the shared one's workers may still hold the keep-alive connections
+// of the runs before, and a request queued behind them meets the response
+// time-out instead.
+void DrippingPoll()
+{
+    LocalServer Server;
+    Server.ServeEndlessAudio("/stream.mp3", TestAudioLoop(), 12000);
+    Server.ServeText("/steady.xml", "<nowplaying><LIVETEXT>Steady line</LIVETEXT><LIVEURL></LIVEURL></nowplaying>");
+    // Not as text, which the server would gzip and hold back: every byte goes out.
+    Server.ServeTrickle("/dripping.xml", "<nowplaying><LIVETEXT>Dripping line</LIVETEXT><LIVEURL></LIVEURL></nowplaying>",
+                        4);
+    TForm1 form;
+    form.StartupTimer->SetEnabled(false);
+    form.NoDataMsg->SetVisible(false);
+    form.MediaPlayer1->SetFileName(Server.URL("/stream.mp3"));
+    form.MediaPlayer1->Play();
+    if (form.MediaPlayer1->State() != TMediaState::Playing) {
+        std::printf("the stream did not play\n");
+        return;
+    }
+    form.MetaDataURL = Server.URL("/steady.xml");
+    form.MetaDataTimerTimer(nullptr);
+    RunEventLoopUntil([&] { return form.NowPlayingPolls.Running() == 0; }, 20000);
+
+    form.MetaDataURL = Server.URL("/dripping.xml");
+    QElapsedTimer clock;
+    clock.start();
+    form.MetaDataTimerTimer(nullptr);
+    const bool ended = RunEventLoopUntil([&] { return form.NowPlayingPolls.Running() == 0; }, 120000);
+    const double pollMs = clock.nsecsElapsed() / 1e6;
+    form.MetaDataTimerTimer(nullptr);   // the next tick: a poll of its own, or none while one is on its way
+    const bool polledAgain = ended && form.NowPlayingPolls.Running() > 0;
+    form.NowPlayingPolls.CancelAndJoin();
+    std::printf("A now-playing answer dripping at 4 bytes a second (bound %d ms, tick %d ms): the poll failed after "
+                "%.0f ms, the line shown is \"%s\", the next tick %s\n",
+                form.NowPlayingPollTimeout, form.MetaDataTimer->Interval(), pollMs, qPrintable(form.MetaData->Text()),
+                polledAgain ? "polled again" : "found the poll still on its way");
 }
 
 }   // namespace
@@ -319,5 +332,6 @@ int main(int argc, char** argv)
     }
     LoaderAgainstCurl(server, pictures, runs);
     NowPlayingPoll(server);
+    DrippingPoll();
     return 0;
 }

@@ -13,6 +13,8 @@
 // window plays, the bench points the poll at a document of its own that names
 // the next of the demo's show pictures every 5 s, and polls it every 5 s.
 #include "bench/support/bench_support.h"
+#include "tests/support/demo_station_process.h"
+#include "tests/support/event_loop_wait.h"
 #include "tests/support/local_server.h"
 #include "ui/main/Unit1.h"
 
@@ -21,7 +23,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QProcess>
 #include <QTimer>
 
 #include <algorithm>
@@ -110,10 +111,12 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
 
-    QProcess server;
-    const QString stationURL = StartDemoStation(server);
-    if (stationURL.isEmpty())
+    DemoStationProcess station;
+    if (!station.Listening()) {
+        std::fprintf(stderr, "the demo station did not start\n");
         return 1;
+    }
+    const QString stationURL = QString::fromStdString(station.StationURL());
     qputenv("TOLVANE_STATION_URL", stationURL.toUtf8());
 
     // The line and picture that change every 5 s, by the wall clock.
@@ -135,7 +138,7 @@ int main(int argc, char** argv)
         TForm1 form;
         form.show();
         // The start-up timer runs the reload as at a real start.
-        if (!WaitFor([&] { return !form.NoDataMsg->Visible() && form.PlayerStatus->Text() == "Playing"; },
+        if (!RunEventLoopUntil([&] { return !form.NoDataMsg->Visible() && form.PlayerStatus->Text() == "Playing"; },
                      60000)) {
             std::fprintf(stderr, "the demo station did not play: status \"%s\"\n",
                          qPrintable(form.PlayerStatus->Text()));
@@ -200,7 +203,6 @@ int main(int argc, char** argv)
                         samples.back().RssMiB, ProcKilobytes("/proc/self/status", "VmHWM:") / 1024.0);
         }
     }
-    server.terminate();
-    server.waitForFinished(5000);
+    station.Stop(std::chrono::seconds(5));
     return exitCode;
 }

@@ -76,12 +76,12 @@ int main(int argc, char** argv)
     TForm1 form;
     form.StartupTimer->SetEnabled(false);
     form.StreamURL = server.URL("/stream.mp3");
-    form.MediaControls.Register(QDBusConnection::connectToBus(bus.Address, QStringLiteral("bench-player")));
+    form.MediaControls.Register(bus.Connect(QStringLiteral("bench-player")));
     if (!QTest::qWaitFor([&] { return form.MediaControls.NameOwned(); }, 5000)) {
         std::fprintf(stderr, "the player did not get its bus name\n");
         return 1;
     }
-    QDBusConnection client = QDBusConnection::connectToBus(bus.Address, QStringLiteral("bench-client"));
+    QDBusConnection client = bus.Connect(QStringLiteral("bench-client"));
     StatusRecorder recorder;
     client.connect(TMprisService::BusName, TMprisService::ObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
                    QStringLiteral("PropertiesChanged"), &recorder, SLOT(Changed(QString, QVariantMap, QStringList)));

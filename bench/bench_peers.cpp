@@ -11,6 +11,8 @@
 // debug log says when it requests the configuration and when it plays, and
 // mpv says when its audio output is up. Each process is sampled from /proc
 // while it plays, then stopped with SIGTERM.
+#include "tests/support/demo_station_process.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -235,43 +237,6 @@ std::optional<std::string> Capture(const std::string& CommandLine)
     return pclose(pipe) == 0 ? std::optional(output) : std::nullopt;
 }
 
-struct TStation {
-    pid_t Pid = -1;
-    std::string URL;
-};
-
-TStation StartStation(const char* Executable)
-{
-    TStation station;
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return station;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
-    std::vector<std::string> arguments{Executable, "--port", "0"};
-    auto argv = CStrings(arguments);
-    const int error = posix_spawn(&station.Pid, Executable, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    if (error != 0) {
-        close(pipeFds[0]);
-        station.Pid = -1;
-        return station;
-    }
-    std::string line;
-    char c = 0;
-    while (read(pipeFds[0], &c, 1) == 1 && c != '\n')
-        line += c;
-    close(pipeFds[0]);
-    const size_t at = line.find("http://");
-    if (at != std::string::npos)
-        station.URL = line.substr(at);
-    return station;
-}
-
 double Median(std::vector<double> Values)
 {
     if (Values.empty())
@@ -332,12 +297,12 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    TStation station = StartStation(TOLVANE_DEMO_STATION);
-    if (station.URL.empty()) {
-        std::fprintf(stderr, "the demo station did not start (%s)\n", TOLVANE_DEMO_STATION);
+    DemoStationProcess station;
+    if (!station.Listening()) {
+        std::fprintf(stderr, "the demo station did not start\n");
         return 1;
     }
-    const std::string stream = station.URL + "stream/tolvane.mp3";
+    const std::string stream = station.StationURL() + "stream/tolvane.mp3";
 
     // A PulseAudio null sink when a server answers; the null output always.
     std::vector<std::string> outputs{"null"};
@@ -349,7 +314,7 @@ int main(int argc, char** argv)
     }
 
     std::printf("Demo station %s; %d rounds of %d s of play per player and output; outputs: %s%s\n\n",
-                station.URL.c_str(), rounds, seconds, outputs.size() > 1 ? "null, pulse null sink" : "null",
+                station.StationURL().c_str(), rounds, seconds, outputs.size() > 1 ? "null, pulse null sink" : "null",
                 outputs.size() > 1 ? "" : " (no PulseAudio server answered)");
     std::fflush(stdout);
 
@@ -358,7 +323,7 @@ int main(int argc, char** argv)
     for (const auto& output : outputs) {
         const bool pulse = output == "pulse";
         TPlayerCommand ours{{TOLVANE_PLAYER},
-                            {"TOLVANE_STATION_URL=" + station.URL, "QT_QPA_PLATFORM=offscreen",
+                            {"TOLVANE_STATION_URL=" + station.StationURL(), "QT_QPA_PLATFORM=offscreen",
                              "TOLVANE_AUDIO_OUTPUT=" + output,
                              "QT_LOGGING_RULES=tolvane.config.debug=true;tolvane.media.debug=true"},
                             "tolvane.media: Playing ",
@@ -394,8 +359,7 @@ int main(int argc, char** argv)
 
     if (sinkModule)
         Capture("pactl unload-module " + *sinkModule);
-    kill(station.Pid, SIGTERM);
-    waitpid(station.Pid, nullptr, 0);
+    station.Stop(std::chrono::seconds(10));
 
     std::printf("\nMedians (time to audio from the process start; ours also from the configuration request;\n"
                 "CPU while playing, in %% of one core; peak RSS = VmHWM; PSS while playing, smaps_rollup):\n\n");

@@ -10,6 +10,8 @@
 // shows it, waits for its first paint, loads the configuration and reports. The parent's clock runs from just
 // before it starts the child, so loading the program and its libraries counts.
 #include "bench/support/bench_support.h"
+#include "tests/support/demo_station_process.h"
+#include "tests/support/event_loop_wait.h"
 #include "ui/main/Unit1.h"
 
 #include <QApplication>
@@ -18,7 +20,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QEvent>
-#include <QThread>
 
 #include <algorithm>
 #include <clocale>
@@ -68,17 +69,13 @@ int RunChild(int argc, char** argv, const QString& StationURL)
     TFirstPaintWatch watch(&form);
     application.installEventFilter(&watch);
     form.show();
-    QElapsedTimer paintClock;
-    paintClock.start();
-    while (!watch.Painted && paintClock.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    RunEventLoopUntil([&] { return watch.Painted; }, 20000);
     application.removeEventFilter(&watch);
     std::printf("first-paint peak-kb=%ld\n", ProcKilobytes("/proc/self/status", "VmHWM:"));
     std::fflush(stdout);
     form.LoadStationConfig();
     // The configuration arrives off the UI thread and is applied when it does.
-    while (form.DocumentFetches.Running() > 0)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    RunEventLoopUntil([&] { return form.DocumentFetches.Running() == 0; }, 60000);
     // The parent reads the time at this line.
     std::printf("config-loaded stream=%d peak-kb=%ld\n", form.StreamURL.isEmpty() ? 0 : 1, ProcKilobytes("/proc/self/status", "VmHWM:"));
     std::fflush(stdout);
@@ -86,13 +83,8 @@ int RunChild(int argc, char** argv, const QString& StationURL)
     QElapsedTimer clock;
     clock.start();
     form.PlayButtonClick(nullptr);
-    bool playing = false;
-    while (!playing && clock.elapsed() < 20000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        playing = form.PlayerStatus->Text() == QLatin1String("Playing");
-        if (!playing)
-            QThread::msleep(1);
-    }
+    const bool playing =
+        RunEventLoopUntil([&] { return form.PlayerStatus->Text() == QLatin1String("Playing"); }, 20000);
     std::printf("play-ms=%lld playing=%d peak-kb=%ld\n", playing ? clock.elapsed() : -1LL, playing ? 1 : 0,
                 ProcKilobytes("/proc/self/status", "VmHWM:"));
     std::fflush(stdout);
@@ -109,10 +101,12 @@ int main(int argc, char** argv)
     const int runs = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 5;
     QCoreApplication application(argc, argv);
     const QString self = QCoreApplication::applicationFilePath();
-    QProcess server;
-    const QString url = StartDemoStation(server);
-    if (url.isEmpty())
+    DemoStationProcess station;
+    if (!station.Listening()) {
+        std::fprintf(stderr, "the demo station did not start\n");
         return 1;
+    }
+    const QString url = QString::fromStdString(station.StationURL());
 
     std::vector<double> mainMs, applicationMs, builtMs, paintMs, paintPeakMB, loadMs, playMs, peakMB;
     for (int run = 0; run < runs; ++run) {
@@ -149,8 +143,7 @@ int main(int argc, char** argv)
         }
         child.waitForFinished(30000);
     }
-    server.terminate();
-    server.waitForFinished(5000);
+    station.Stop(std::chrono::seconds(5));
 
     std::printf("runs: %d against %s\n", runs, qPrintable(url));
     const auto report = [](const char* What, const std::vector<double>& Values) {

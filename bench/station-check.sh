@@ -9,16 +9,11 @@ build=${1:-build}
 station="$build/demo/demo-station"
 check="$build/checker/tolvane-station-check"
 
-output=$(mktemp)
-"$station" --port 0 >"$output" &
-station_pid=$!
-trap 'kill "$station_pid" 2>/dev/null || true; wait "$station_pid" 2>/dev/null || true; rm -f "$output"' EXIT
-for _ in $(seq 100); do
-  url=$(sed -n 's/^listening on //p' "$output")
-  [ -n "$url" ] && break
-  sleep 0.1
-done
-[ -n "${url:-}" ] || { echo "the demo station did not start" >&2; exit 1; }
+# shellcheck source=scripts/demo-station.sh
+. "$(dirname "$0")/../scripts/demo-station.sh"
+trap stop_demo_station EXIT
+start_demo_station "$station" 0 || { echo "the demo station did not start" >&2; exit 1; }
+url=$demo_station_url
 
 times=()
 for run in 1 2 3 4 5; do

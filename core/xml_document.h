@@ -4,10 +4,8 @@
 #include <memory>
 #include <vector>
 
-namespace pugi {
-struct xml_node_struct;
-}
 class TXMLTree;
+struct TXMLNodeData;   // a node of the parsed tree, known only to xml_document.cpp
 
 // A node of a parsed TXMLDocument, read by the rules every document of the
 // station is read with. A handle only: it owns nothing and stays valid while
@@ -58,10 +56,10 @@ public:
 
 private:
     friend class TXMLDocument;
-    TXMLNode(TXMLTree* Tree, pugi::xml_node_struct* Node) : FTree(Tree), FNode(Node) {}
+    TXMLNode(TXMLTree* Tree, TXMLNodeData* Node) : FTree(Tree), FNode(Node) {}
 
     TXMLTree* FTree = nullptr;
-    pugi::xml_node_struct* FNode = nullptr;
+    TXMLNodeData* FNode = nullptr;
 };
 
 // An XML document that takes its text first and parses it on activation, the

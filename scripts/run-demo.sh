@@ -21,43 +21,17 @@ player="$build_dir/app/tolvane-radio"
 default_port=$(sed -n 's/^TOLVANE_DEMO_PORT:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
 default_port=${default_port:-47811}
 
-server_pid=
-server_output=$(mktemp)
-# shellcheck disable=SC2317  # runs from the EXIT trap
-stop_station() {
-  if [ -n "$server_pid" ] && kill -0 "$server_pid" 2>/dev/null; then
-    kill -TERM "$server_pid" 2>/dev/null || true
-    wait "$server_pid" 2>/dev/null || true
-  fi
-  rm -f "$server_output"
-}
-trap stop_station EXIT
+# shellcheck source=scripts/demo-station.sh
+. scripts/demo-station.sh
+trap stop_demo_station EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# Starts demo-station on port $1 and waits until it prints its address
-# (station_url) or gives up (status 1, e.g. when the port is taken).
-start_station() {
-  : >"$server_output"
-  "$station" --port "$1" "${@:2}" >"$server_output" &
-  server_pid=$!
-  for _ in $(seq 100); do
-    station_url=$(sed -n 's/^listening on //p' "$server_output")
-    [ -n "$station_url" ] && return 0
-    kill -0 "$server_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -TERM "$server_pid" 2>/dev/null || true
-  wait "$server_pid" 2>/dev/null || true
-  server_pid=
-  return 1
-}
-
-station_url=
-if ! start_station "$default_port" "$@"; then
+if ! start_demo_station "$station" "$default_port" "$@"; then
   echo "Port $default_port is busy; starting the demo station on a free port instead." >&2
-  start_station 0 "$@" || { echo "The demo station did not start." >&2; exit 1; }
+  start_demo_station "$station" 0 "$@" || { echo "The demo station did not start." >&2; exit 1; }
 fi
+station_url=$demo_station_url
 echo "Demo station: $station_url"
 
 status=0

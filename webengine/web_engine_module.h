@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/toolkit/web_engine_module.h"
+#include "ui/toolkit/web_engine_interface.h"
 
 #include <QObject>
 

@@ -1,15 +1,9 @@
 #include "bench/support/bench_support.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFileInfo>
-#include <QRegularExpression>
-#include <QTimer>
+#include <QByteArray>
+#include <QtGlobal>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -41,36 +35,10 @@ double Median(std::vector<double> Values)
     return Values.size() % 2 ? Values[middle] : (Values[middle - 1] + Values[middle]) / 2;
 }
 
-bool WaitFor(const std::function<bool()>& Done, int TimeoutMs, int StepMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!Done() && clock.elapsed() < TimeoutMs) {
-        QEventLoop loop;
-        QTimer::singleShot(StepMs, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return Done();
-}
-
 void UseHeadlessDefaults()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("TOLVANE_AUDIO_OUTPUT"))
         qputenv("TOLVANE_AUDIO_OUTPUT", "null");
-}
-
-QString StartDemoStation(QProcess& Server)
-{
-    const QString station =
-        QFileInfo(QCoreApplication::applicationFilePath()).dir().filePath(QStringLiteral("../demo/demo-station"));
-    Server.start(station, {QStringLiteral("--port"), QStringLiteral("0")});
-    if (!Server.waitForReadyRead(10000)) {
-        std::fprintf(stderr, "the demo station did not start (%s)\n", qPrintable(station));
-        return {};
-    }
-    // Its first line names the address it listens on.
-    static const QRegularExpression address(QStringLiteral("http://\\S+/"));
-    return address.match(QString::fromUtf8(Server.readLine())).captured();
 }

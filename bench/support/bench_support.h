@@ -1,13 +1,9 @@
 #pragma once
 
 // What the window's benches share: readings of /proc, the median of a run's
-// figures, the headless defaults they run under, and the demo station as a
-// child process.
+// figures and the headless defaults they run under. The event-loop wait, the
+// stall meter and the demo station are the tests' own (tests/support).
 
-#include <QProcess>
-#include <QString>
-
-#include <functional>
 #include <vector>
 
 // A field of a /proc file in kB ("VmRSS:" of /proc/self/status, "Pss:" of
@@ -21,15 +17,6 @@ void ResetPeakResident();
 // without figures.
 double Median(std::vector<double> Values);
 
-// Runs the event loop until Done or TimeoutMs have passed, looking every
-// StepMs; returns Done().
-bool WaitFor(const std::function<bool()>& Done, int TimeoutMs, int StepMs = 10);
-
 // The offscreen platform and the null audio output, unless the caller's
 // environment names others: a bench measures the player, not a sound card.
 void UseHeadlessDefaults();
-
-// Starts the demo station (built beside the benches) on a free port and
-// returns its base address, or an empty text after saying on standard error
-// why it did not start.
-QString StartDemoStation(QProcess& Server);

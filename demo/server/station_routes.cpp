@@ -1,7 +1,7 @@
 #include "station_routes.h"
 
 #include "audio_stream.h"
-#include "now_playing.h"
+#include "on_air_document.h"
 #include "station_files.h"
 
 #include <httplib.h>

@@ -4,7 +4,7 @@
 // itself, every picture it names, the update switch, and a stream that plays
 // in real time for each listener and ends when the server stops.
 
-#include "demo_station_process.h"
+#include "tests/support/demo_station_process.h"
 
 #include <httplib.h>
 #include <pugixml.hpp>

@@ -23,9 +23,6 @@
 namespace {
 
 constexpr long MaxRedirects = 10;
-// The connect and response time-outs bound a fetch that stalls; this bounds one
-// that trickles, and is only a backstop.
-constexpr long WholeTransferTimeoutMs = 60000;
 
 // How long the transfer loop sleeps when nothing happens; a cancel wakes it
 // at once, so this only paces the time-out checks.
@@ -150,7 +147,8 @@ struct TNetHTTPRequest::TTransfer {
         QByteArray ContentType;
     };
 
-    TResult Run(const TNetHTTPClient& Client, const QString& URL, qint64 Limit, TCancellation* Cancellation);
+    TResult Run(const TNetHTTPClient& Client, const QString& URL, qint64 Limit, int WholeTimeoutMs,
+                TCancellation* Cancellation);
     CURLcode Perform(TCancellation* Cancellation);
     void Configure(const TNetHTTPClient& Client, const QByteArray& EncodedURL);
     [[noreturn]] void ThrowFailure(CURLcode Code, const QString& URL) const;
@@ -179,6 +177,12 @@ struct TNetHTTPRequest::TTransfer {
     Clock::time_point LastActivity;
     bool WatchingSilence = false;
     bool SilentTooLong = false;
+
+    // The bound on the whole transfer, which libcurl enforces; the start is
+    // kept to tell that time-out from the connection's in the message.
+    std::chrono::milliseconds WholeTimeout{TNetHTTPRequest::MaxWholeTransferTimeout};
+    Clock::time_point Started;
+    static constexpr std::chrono::milliseconds WholeTimeoutSlack{20};
 };
 
 size_t TNetHTTPRequest::TTransfer::Receive(char* Data, size_t Size, size_t Count, void* TransferPtr)
@@ -289,7 +293,7 @@ void TNetHTTPRequest::TTransfer::Configure(const TNetHTTPClient& Client, const Q
     const long responseSeconds = std::max(1L, (long(Client.ResponseTimeout) + 999) / 1000);
     SetOption(h, CURLOPT_LOW_SPEED_LIMIT, 1L, "response time-out");
     SetOption(h, CURLOPT_LOW_SPEED_TIME, responseSeconds, "response time-out");
-    SetOption(h, CURLOPT_TIMEOUT_MS, WholeTransferTimeoutMs, "transfer time-out");
+    SetOption(h, CURLOPT_TIMEOUT_MS, long(WholeTimeout.count()), "transfer time-out");
 
     // libcurl inflates what it asked for; the body we see is the plain one.
     SetOption(h, CURLOPT_ACCEPT_ENCODING, "gzip", "encoding");
@@ -308,7 +312,7 @@ void TNetHTTPRequest::TTransfer::Configure(const TNetHTTPClient& Client, const Q
 
 TNetHTTPRequest::TTransfer::TResult TNetHTTPRequest::TTransfer::Run(const TNetHTTPClient& Client,
                                                                    const QString& URL, qint64 Limit,
-                                                                   TCancellation* Token)
+                                                                   int WholeTimeoutMs, TCancellation* Token)
 {
     if (Token && Token->Cancelled())
         throw ENetHTTPCancelled(QStringLiteral("Cancelled fetching %1").arg(URL));
@@ -333,9 +337,11 @@ TNetHTTPRequest::TTransfer::TResult TNetHTTPRequest::TTransfer::Run(const TNetHT
     ResponseTimeout = std::chrono::milliseconds(std::max(1, Client.ResponseTimeout));
     WatchingSilence = false;
     SilentTooLong = false;
+    WholeTimeout = std::chrono::milliseconds(std::clamp(WholeTimeoutMs, 1, TNetHTTPRequest::MaxWholeTransferTimeout));
     ErrorText.fill('\0');
     Configure(Client, encodedURL);
 
+    Started = Clock::now();
     const CURLcode code = Perform(Token);
     if (code != CURLE_OK) {
         Body.clear();
@@ -417,6 +423,11 @@ void TNetHTTPRequest::TTransfer::ThrowFailure(CURLcode Code, const QString& URL)
         break;
     }
     case CURLE_OPERATION_TIMEDOUT:
+        // The connect time-out ends the same way; only the whole bound takes
+        // this long. libcurl counts whole milliseconds on a clock of its own
+        // and can end the transfer a fraction of one early.
+        if (Clock::now() - Started + WholeTimeoutSlack >= WholeTimeout)
+            detail = QStringLiteral("the whole answer took longer than %1 ms").arg(WholeTimeout.count());
         what = QStringLiteral("Timed out fetching %1: %2");
         break;
     case CURLE_SSL_CONNECT_ERROR:
@@ -479,7 +490,7 @@ TNetHTTPRequest::~TNetHTTPRequest() = default;
 
 TNetHTTPRequest::TResponse TNetHTTPRequest::Get(const QString& URL)
 {
-    const auto result = FTransfer->Run(FClient, URL, MaxBodyBytes, FCancellation.get());
+    const auto result = FTransfer->Run(FClient, URL, MaxBodyBytes, WholeTransferTimeout, FCancellation.get());
     TResponse response;
     response.StatusCode = int(result.StatusCode);
     response.ContentAsString = DecodeHTTPBody(FTransfer->Body, result.ContentType);
@@ -491,7 +502,7 @@ TNetHTTPRequest::TResponse TNetHTTPRequest::Get(const QString& URL)
 
 int TNetHTTPRequest::Get(const QString& URL, QByteArray& Body)
 {
-    const auto result = FTransfer->Run(FClient, URL, MaxBodyBytes, FCancellation.get());
+    const auto result = FTransfer->Run(FClient, URL, MaxBodyBytes, WholeTransferTimeout, FCancellation.get());
     Body = std::move(FTransfer->Body);
     FTransfer->Body = QByteArray();
     return int(result.StatusCode);

@@ -95,6 +95,15 @@ public:
     qint64 MaxBodyBytes = DefaultMaxBodyBytes;
     static constexpr qint64 DefaultMaxBodyBytes = qint64(64) * 1024 * 1024;
 
+    // The longest the next transfers may take as a whole, in ms: from the
+    // start of the connection to the last byte, redirects included. The
+    // client's connect and response time-outs end a transfer that stalls;
+    // this ends one that trickles without ever falling silent, and fails it
+    // with a message naming the address and the bound. Every transfer is
+    // held to the backstop; a larger value counts as the backstop.
+    int WholeTransferTimeout = MaxWholeTransferTimeout;
+    static constexpr int MaxWholeTransferTimeout = 60000;
+
 private:
     TCancelToken FCancellation;
     TNetHTTPClient& FClient;

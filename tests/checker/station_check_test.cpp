@@ -2,6 +2,7 @@
 // one fault per row of broken ones, and the real demo station through the
 // real executable.
 #include "checker/station_check.h"
+#include "tests/support/demo_station_process.h"
 #include "tests/support/local_server.h"
 
 #include <QBuffer>
@@ -11,11 +12,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -279,27 +280,15 @@ TEST_F(StationCheckTest, PrettyPrintedUpdateLinesAreTheElementsOnly)
 // document of the documented schema.
 TEST(StationCheckExecutable, DemoStationComesOutWithoutErrors)
 {
-    QProcess station;
-    station.start(QStringLiteral(DEMO_STATION_EXECUTABLE), {QStringLiteral("--port"), QStringLiteral("0")});
-    ASSERT_TRUE(station.waitForStarted(10000));
-    QString stationURL;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            station.waitForReadyRead(100);
-            const QRegularExpressionMatch match =
-                QRegularExpression(QStringLiteral("listening on (\\S+)")).match(QString::fromUtf8(station.peek(4096)));
-            if (match.hasMatch())
-                stationURL = match.captured(1);
-            return !stationURL.isEmpty();
-        },
-        10000));
+    DemoStationProcess station;
+    ASSERT_TRUE(station.Listening()) << "demo-station did not report its address";
 
     QProcess check;
-    check.start(QStringLiteral(STATION_CHECK_EXECUTABLE), {QStringLiteral("--json"), stationURL});
+    check.start(QStringLiteral(STATION_CHECK_EXECUTABLE),
+                {QStringLiteral("--json"), QString::fromStdString(station.StationURL())});
     ASSERT_TRUE(check.waitForFinished(60000));
     const QByteArray output = check.readAllStandardOutput();
-    station.terminate();
-    station.waitForFinished(5000);
+    station.Stop(std::chrono::seconds(5));
 
     QJsonParseError error;
     const QJsonObject report = QJsonDocument::fromJson(output, &error).object();

@@ -9,8 +9,6 @@
 #include <httplib.h>
 
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <arpa/inet.h>
@@ -404,68 +402,20 @@ TEST_F(HttpClientTest, GivesUpOnAConnectionThatIsNeverAccepted)
     EXPECT_LE(elapsed, 4000 * SanitizerSlowdown);
 }
 
-// An HTTPS server on 127.0.0.1 with a freshly made self-signed certificate,
-// which no certificate authority vouches for.
-class SelfSignedServer {
-public:
-    SelfSignedServer()
-    {
-        const QString certificate = FDirectory.filePath(QStringLiteral("cert.pem"));
-        const QString key = FDirectory.filePath(QStringLiteral("key.pem"));
-        QProcess openssl;
-        openssl.start(QStringLiteral("openssl"),
-                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                       QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-                       QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                       QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
-                       QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
-                       QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"), key,
-                       QStringLiteral("-out"), certificate});
-        if (!openssl.waitForFinished(20000) || openssl.exitCode() != 0)
-            throw std::runtime_error("openssl could not make a test certificate");
-        FServer = std::make_unique<httplib::SSLServer>(certificate.toLocal8Bit().constData(),
-                                                       key.toLocal8Bit().constData());
-        FServer->Get("/", [this](const httplib::Request&, httplib::Response& response) {
-            ++FAnswered;
-            response.set_content("secret", "text/plain");
-        });
-        FPort = FServer->bind_to_any_port("127.0.0.1");
-        if (!FServer->is_valid() || FPort <= 0)
-            throw std::runtime_error("test HTTPS server could not listen");
-        FThread = std::thread([server = FServer.get()] { server->listen_after_bind(); });
-        for (int waited = 0; !FServer->is_running() && waited < 5000; ++waited)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~SelfSignedServer()
-    {
-        FServer->stop();
-        FThread.join();
-    }
-    SelfSignedServer(const SelfSignedServer&) = delete;
-    SelfSignedServer& operator=(const SelfSignedServer&) = delete;
-
-    QString URL() const { return QStringLiteral("https://127.0.0.1:%1/").arg(FPort); }
-    int Answered() const { return FAnswered; }
-
-private:
-    QTemporaryDir FDirectory;
-    std::unique_ptr<httplib::SSLServer> FServer;
-    std::thread FThread;
-    int FPort = 0;
-    std::atomic<int> FAnswered{0};
-};
-
 TEST_F(HttpClientTest, RefusesAServerWhoseCertificateNobodyVouchesFor)
 {
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "ThreadSanitizer stops a multi-threaded process that starts openssl";
 #endif
-    SelfSignedServer server;
-    const auto message = FailureOf([&] { Request.Get(server.URL()); });
+    // Signed by an authority of the test's own, which the client was never given.
+    TTestCertificates certificates;
+    LocalServer server(certificates.ForThisHost);
+    server.ServeText("/", "secret", "text/plain");
+    const auto message = FailureOf([&] { Request.Get(server.URL("/")); });
     ASSERT_TRUE(message.has_value());
-    EXPECT_TRUE(message->startsWith(QStringLiteral("Secure connection to %1 failed").arg(server.URL())))
+    EXPECT_TRUE(message->startsWith(QStringLiteral("Secure connection to %1 failed").arg(server.URL("/"))))
         << message->toStdString();
-    EXPECT_EQ(server.Answered(), 0);
+    EXPECT_EQ(server.CountRequests("/"), 0);
 }
 
 TEST_F(HttpClientTest, AnAddedAuthorityIsTrustedAndTheHostNameStillChecked)
@@ -473,16 +423,16 @@ TEST_F(HttpClientTest, AnAddedAuthorityIsTrustedAndTheHostNameStillChecked)
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "ThreadSanitizer stops a multi-threaded process that starts openssl";
 #endif
-    TTestAuthority authority;
-    LocalServer secure(authority.Issue(QStringLiteral("station"), QStringLiteral("IP:127.0.0.1")));
-    LocalServer otherName(authority.Issue(QStringLiteral("elsewhere"), QStringLiteral("DNS:elsewhere.test")));
+    TTestCertificates certificates;
+    LocalServer secure(certificates.ForThisHost);
+    LocalServer otherName(certificates.ForAnotherHost);
     for (LocalServer* server : {&secure, &otherName})
         server->ServeText("/doc.xml", "<station/>");
 
     // Before the authority is added the client trusts only the system's.
     ASSERT_TRUE(FailureOf([&] { Request.Get(secure.URL("/doc.xml")); }).has_value());
 
-    Client.AddTrustedCA(authority.CertificatePem());
+    Client.AddTrustedCA(certificates.Authority.CertificatePem());
     EXPECT_EQ(Request.Get(secure.URL("/doc.xml")).ContentAsString, QStringLiteral("<station/>"));
     const auto message = FailureOf([&] { Request.Get(otherName.URL("/doc.xml")); });
     ASSERT_TRUE(message.has_value()) << "a trusted authority's certificate for another name";
@@ -610,4 +560,60 @@ TEST_F(HttpClientTest, EachRequestHasItsOwnSizeLimit)
     EXPECT_EQ(*message, QStringLiteral("The answer from %1 is too large: more than 2 KiB").arg(Server.URL("/doc")));
     Request.MaxBodyBytes = 3000;
     EXPECT_EQ(Request.Get(Server.URL("/doc")).ContentAsString.size(), 3000);
+}
+
+// A bound on the whole transfer ends an answer that trickles in without ever
+// falling silent for the response time-out, also behind a redirect, with a
+// message naming the address and the bound; an answer within it is untouched,
+// and the bound is the request's own.
+TEST_F(HttpClientTest, EachRequestCanBoundTheWholeTransfer)
+{
+    // Not a text type, which the server would gzip, holding the bytes back until
+    // its compressor had a block: the bytes go out as they are written.
+    Server.ServeTrickle("/trickle", "<nowplaying><LIVETEXT>slow</LIVETEXT></nowplaying>", 4);
+    Server.On("/moved", [](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect("/trickle");
+    });
+    Server.ServeText("/quick", "<quick/>");
+    constexpr int BoundMs = 1500;
+    struct Row {
+        const char* Name;
+        std::string Path;
+    };
+    const Row rows[] = {
+        {"a trickling answer", "/trickle"},
+        {"a redirect to a trickling answer", "/moved"},
+    };
+    Request.WholeTransferTimeout = BoundMs;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        QElapsedTimer clock;
+        clock.start();
+        const auto message = FailureOf([&] { Request.Get(Server.URL(row.Path)); });
+        const qint64 elapsed = clock.elapsed();
+        ASSERT_TRUE(message.has_value());
+        EXPECT_EQ(*message, QStringLiteral("Timed out fetching %1: the whole answer took longer than %2 ms")
+                                .arg(Server.URL(row.Path))
+                                .arg(BoundMs));
+        EXPECT_GE(elapsed, BoundMs - 5);   // libcurl may end it a fraction of a millisecond early
+        EXPECT_LT(elapsed, (BoundMs + 1000) * SanitizerSlowdown);
+        std::cout << "[          ] " << row.Name << ": failed after " << elapsed << " ms\n";
+    }
+    EXPECT_EQ(Request.Get(Server.URL("/quick")).ContentAsString, QStringLiteral("<quick/>"));
+
+    // Another request of the same client keeps the default bound: the same
+    // answer is still arriving when the short bound would have ended it.
+    std::atomic<bool> ended{false};
+    std::optional<QString> failure;
+    auto token = std::make_shared<TCancellation>();
+    std::thread fetcher([&] {
+        TNetHTTPRequest request(Client, token);
+        failure = FailureOf([&] { request.Get(Server.URL("/trickle")); });
+        ended = true;
+    });
+    EXPECT_FALSE(QTest::qWaitFor([&] { return ended.load(); }, BoundMs + 1000))
+        << (failure ? failure->toStdString() : "it ended without a failure");
+    token->Cancel();
+    fetcher.join();
+    EXPECT_EQ(failure.value_or(QString()), QStringLiteral("Cancelled fetching %1").arg(Server.URL("/trickle")));
 }

@@ -406,9 +406,9 @@ TEST_F(MediaPlayerTest, EveryTlsConnectionChecksTheCertificateAndTheHostName)
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "ThreadSanitizer stops a multi-threaded process that starts openssl";
 #endif
-    TTestAuthority authority;
-    LocalServer secure(authority.Issue(QStringLiteral("stream"), QStringLiteral("IP:127.0.0.1")));
-    LocalServer otherName(authority.Issue(QStringLiteral("elsewhere"), QStringLiteral("DNS:elsewhere.test")));
+    TTestCertificates certificates;
+    LocalServer secure(certificates.ForThisHost);
+    LocalServer otherName(certificates.ForAnotherHost);
     for (LocalServer* server : {&secure, &otherName})
         server->ServeEndlessAudio("/stream", TestAudioLoop(), StreamBytesPerSecond);
     const QString secureStream = secure.URL("/stream");
@@ -442,7 +442,7 @@ TEST_F(MediaPlayerTest, EveryTlsConnectionChecksTheCertificateAndTheHostName)
         TLogCapture log("tolvane.media");
         TMediaPlayer player;
         if (row.TrustAuthority)
-            player.AddTrustedCA(authority.CertificatePem());
+            player.AddTrustedCA(certificates.Authority.CertificatePem());
         player.SetFileName(row.Address);
         player.Play();
         if (row.Plays) {

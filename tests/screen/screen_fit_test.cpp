@@ -3,7 +3,7 @@
 // factor 1 and once at 2, where it is 400 by 300 units (ctest passes the screen
 // in QT_QPA_PLATFORM).
 #include "tests/ui/form_fixture.h"
-#include "ui/main/desktop_identity.h"
+#include "ui/main/desktop_integration.h"
 #include "ui/update/Unit2.h"
 
 #include <QGuiApplication>

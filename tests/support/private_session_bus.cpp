@@ -22,8 +22,17 @@ PrivateSessionBus::PrivateSessionBus()
     Address = QString::fromUtf8(FDaemon.readLine()).trimmed();
 }
 
+QDBusConnection PrivateSessionBus::Connect(const QString& Name)
+{
+    if (!FConnections.contains(Name))
+        FConnections.append(Name);
+    return QDBusConnection::connectToBus(Address, Name);
+}
+
 PrivateSessionBus::~PrivateSessionBus()
 {
+    for (const QString& name : FConnections)
+        QDBusConnection::disconnectFromBus(name);
     FDaemon.terminate();
     if (!FDaemon.waitForFinished(5000))
         FDaemon.kill();

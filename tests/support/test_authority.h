@@ -28,3 +28,13 @@ private:
     QString Path(const QString& File) const { return FDirectory.filePath(File); }
     QTemporaryDir FDirectory;
 };
+
+// What a TLS test serves with: a fresh authority (handed to the player, or
+// not, as the test decides), a certificate it signs for 127.0.0.1, and one it
+// signs for another host name. Throws std::runtime_error when openssl cannot
+// make them.
+struct TTestCertificates {
+    TTestAuthority Authority;
+    TTlsFiles ForThisHost = Authority.Issue(QStringLiteral("this-host"), QStringLiteral("IP:127.0.0.1"));
+    TTlsFiles ForAnotherHost = Authority.Issue(QStringLiteral("elsewhere"), QStringLiteral("DNS:elsewhere.test"));
+};

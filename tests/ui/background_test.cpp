@@ -62,7 +62,7 @@ protected:
         LiveTest::SetUp();
         Bus = std::make_unique<PrivateSessionBus>();
         ASSERT_FALSE(Bus->Address.isEmpty()) << "dbus-daemon did not start";
-        QDBusConnection service = QDBusConnection::connectToBus(Bus->Address, ServiceConnection);
+        QDBusConnection service = Bus->Connect(ServiceConnection);
         ASSERT_TRUE(service.isConnected());
         ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &Service,
                                            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
@@ -74,12 +74,10 @@ protected:
         if (!Bus)
             return;   // skipped
         LiveTest::TearDown();
-        QDBusConnection::disconnectFromBus(ServiceConnection);
-        QDBusConnection::disconnectFromBus(CenterConnection);
         Bus.reset();
     }
 
-    QDBusConnection CenterBus() const { return QDBusConnection::connectToBus(Bus->Address, CenterConnection); }
+    QDBusConnection CenterBus() const { return Bus->Connect(CenterConnection); }
 
     bool WaitForNotifications(int Count)
     {
@@ -239,8 +237,7 @@ TEST_F(BackgroundTest, NotificationCenterOnTheBus)
 TEST_F(BackgroundTest, NotificationCenterWithoutAService)
 {
     // The service leaves the bus; then there is no bus at all.
-    QDBusConnection::connectToBus(Bus->Address, ServiceConnection)
-        .unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+    Bus->Connect(ServiceConnection).unregisterService(QStringLiteral("org.freedesktop.Notifications"));
     TNotificationCenter onBusWithoutService;
     onBusWithoutService.SetBus(CenterBus());
     TNotificationCenter withoutBus;

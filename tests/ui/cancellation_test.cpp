@@ -4,6 +4,7 @@
 // silence; a start that throws; late answers that change nothing; and the UI
 // thread turning while the network is slow.
 #include "tests/support/sanitizer_build.h"
+#include "tests/support/stall_meter.h"
 #include "tests/ui/live_fixture.h"
 
 #include "core/key_codes.h"
@@ -319,20 +320,11 @@ TEST_F(CancellationTest, WindowKeepsTurningWhileTheNetworkIsSlow)
     picture.start();
     Form->ImageTimer->Fire();
 
-    QElapsedTimer sinceTick;
-    qint64 longestStall = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(10);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longestStall = std::max(longestStall, sinceTick.elapsed());
-        sinceTick.restart();
-    });
-    sinceTick.start();
-    ticker.start();
+    TStallMeter stalls;
     QTest::qWait(seconds * 1000);
-    ticker.stop();
+    stalls.Stop();
     picture.stop();
+    const double longestStall = stalls.LongestMs();
 
     EXPECT_GT(Live.CountRequests("/nowplaying.xml"), 1);
     EXPECT_GT(Live.CountRequests("/now/trickle.png"), 1);

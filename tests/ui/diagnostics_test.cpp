@@ -2,69 +2,17 @@
 // listener's sight: the failure, the address and the reason, once per
 // occurrence, and never a password.
 #include "core/app_error.h"
+#include "tests/support/log_capture.h"
 #include "tests/ui/live_fixture.h"
 #include "ui/toolkit/background_threads.h"
 
-#include <QMutex>
 #include <QStringList>
-
-namespace {
-
-// Collects the player's own log lines ("category: text") while it lives; other
-// messages go on to the handler that was installed before.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        Current = this;
-        FPrevious = qInstallMessageHandler(&Handle);
-    }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(FPrevious);
-        Current = nullptr;
-    }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    QStringList Lines() const
-    {
-        QMutexLocker lock(&FLock);
-        return FLines;
-    }
-    QStringList Containing(const QString& Part) const { return Lines().filter(Part); }
-    void Clear()
-    {
-        QMutexLocker lock(&FLock);
-        FLines.clear();
-    }
-
-private:
-    static void Handle(QtMsgType Type, const QMessageLogContext& Context, const QString& Message)
-    {
-        const QString category = QString::fromUtf8(Context.category ? Context.category : "");
-        if (Current && category.startsWith(QStringLiteral("tolvane."))) {
-            QMutexLocker lock(&Current->FLock);
-            Current->FLines << category + QStringLiteral(": ") + Message;
-            return;
-        }
-        if (Current && Current->FPrevious)
-            Current->FPrevious(Type, Context, Message);
-    }
-
-    static inline LogCapture* Current = nullptr;
-    QtMessageHandler FPrevious = nullptr;
-    mutable QMutex FLock;
-    QStringList FLines;
-};
-
-}  // namespace
 
 // The 20-second poll says when the feed fails, when the failure changes and
 // when it works again, not once per poll; the password in the address stays out.
 TEST_F(LiveTest, NowPlayingFailuresAreLoggedWhenTheyStartChangeAndEnd)
 {
-    LogCapture log;
+    TLogCapture log;
     StartPlaying();
     EndLoading();
     const QString address = Live.URL("/nowplaying.xml");
@@ -105,7 +53,7 @@ TEST_F(LiveTest, NowPlayingFailuresAreLoggedWhenTheyStartChangeAndEnd)
 // A failure that ends a background thread is not lost without a trace.
 TEST(BackgroundThreadsLog, AnExceptionThatEndsAThreadIsLogged)
 {
-    LogCapture log;
+    TLogCapture log;
     {
         TBackgroundThreads threads;
         threads.Start([](TBackgroundThreads::TThread&) { throw EAppError(QStringLiteral("the picture is no picture")); });

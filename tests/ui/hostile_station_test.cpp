@@ -6,16 +6,15 @@
 // that memory did not grow past the row's bound, and that nothing read the
 // local file. The inputs are small where small ones show the fault; bench/
 // holds the large ones and the timings.
+#include "tests/support/event_loop_wait.h"
 #include "tests/support/row_names.h"
 #include "tests/support/sanitizer_build.h"
+#include "tests/support/stall_meter.h"
 #include "tests/ui/live_fixture.h"
 #include "tests/ui/url_capture.h"
 #include "ui/update/Unit2.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,51 +34,6 @@ class HostileStationTest;
 namespace {
 
 constexpr qint64 MB = 1024 * 1024;
-
-// Runs the event loop until Done, looking every millisecond. QTest::qWaitFor
-// sleeps 10 ms between turns, which would make each of the image loader's
-// hand-overs to the UI thread wait that long.
-bool TurnUntil(const std::function<bool()>& Done, int TimeoutMs)
-{
-    QEventLoop loop;
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        if (Done())
-            loop.quit();
-    });
-    look.start(1);
-    QTimer::singleShot(TimeoutMs, &loop, &QEventLoop::quit);
-    if (!Done())
-        loop.exec();
-    return Done();
-}
-
-// The longest the UI thread went without running a 10 ms timer, read from how
-// late its ticks come: what a listener feels as a window that does not answer.
-class StallMeter {
-public:
-    StallMeter()
-    {
-        FTicker.setTimerType(Qt::PreciseTimer);
-        FTicker.setInterval(10);
-        QObject::connect(&FTicker, &QTimer::timeout, [this] {
-            FLongest = std::max(FLongest, FSinceTick.elapsed());
-            FSinceTick.restart();
-        });
-        FSinceTick.start();
-        FTicker.start();
-    }
-    qint64 LongestMs()
-    {
-        FLongest = std::max(FLongest, FSinceTick.elapsed());
-        return FLongest;
-    }
-
-private:
-    QTimer FTicker;
-    QElapsedTimer FSinceTick;
-    qint64 FLongest = 0;
-};
 
 qint64 StatusBytes(const char* Field)
 {
@@ -203,7 +157,7 @@ public:
         Form->StartupTimer->Fire();
         ASSERT_TRUE(DocumentsArrived(30000));
         if (LoadingEnds) {
-            ASSERT_TRUE(TurnUntil(
+            ASSERT_TRUE(RunEventLoopUntil(
                 [this] { return !Form->NoDataMsg->Visible() && Form->ImageLoaderThreads.Running() == 0; }, 60000));
         }
     }
@@ -548,14 +502,14 @@ TEST_P(HostileStationTest, TheWindowAnswersAndEndsInAClearState)
         row.Prepare(*this);
     std::ofstream("/proc/self/clear_refs") << "5";   // the peak starts over from here
     const qint64 before = StatusBytes("VmRSS:");
-    StallMeter stalls;
+    TStallMeter stalls;
 
     row.Run(*this);
     if (HasFatalFailure())
         return;
     row.Check(*this);
 
-    const qint64 longestStall = stalls.LongestMs();
+    const double longestStall = stalls.LongestMs();
     const qint64 growth = StatusBytes("VmHWM:") - before;
     std::cout << "[          ] longest stall " << longestStall << " ms, peak growth " << growth / MB << " MB\n";
     EXPECT_LT(longestStall, row.StallBoundMs * SanitizerSlowdown);

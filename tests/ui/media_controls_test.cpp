@@ -57,7 +57,7 @@ protected:
         Bus = std::make_unique<PrivateSessionBus>();
         ASSERT_FALSE(Bus->Address.isEmpty()) << "dbus-daemon did not start";
         Form->StreamURL = Server.URL("/stream.mp3");
-        Form->MediaControls.Register(QDBusConnection::connectToBus(Bus->Address, PlayerConnection));
+        Form->MediaControls.Register(Bus->Connect(PlayerConnection));
         ASSERT_TRUE(QTest::qWaitFor([&] { return Form->MediaControls.NameOwned(); }, 5000));
         ASSERT_TRUE(Client().connect(TMprisService::BusName, TMprisService::ObjectPath, PropertiesInterface,
                                      QStringLiteral("PropertiesChanged"), &Recorder,
@@ -68,12 +68,10 @@ protected:
         if (!Bus)
             return;   // skipped
         LiveTest::TearDown();
-        QDBusConnection::disconnectFromBus(ClientConnection);
-        QDBusConnection::disconnectFromBus(PlayerConnection);
         Bus.reset();
     }
 
-    QDBusConnection Client() const { return QDBusConnection::connectToBus(Bus->Address, ClientConnection); }
+    QDBusConnection Client() const { return Bus->Connect(ClientConnection); }
 
     // A call as the desktop makes it; the player answers on this same thread,
     // so the test waits with the event loop running.
@@ -296,7 +294,7 @@ TEST_F(MediaControlsTest, WithoutTheNameThePlayerRunsOn)
     // The name is taken by this window: a second one runs without it, and so
     // does one without any bus.
     TMprisService second;
-    second.Register(QDBusConnection::connectToBus(Bus->Address, QStringLiteral("tolvane-test-mpris-second")));
+    second.Register(Bus->Connect(QStringLiteral("tolvane-test-mpris-second")));
     TMprisService unconnected;
     unconnected.Register(QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
                                                        QStringLiteral("tolvane-test-mpris-none")));
@@ -305,7 +303,6 @@ TEST_F(MediaControlsTest, WithoutTheNameThePlayerRunsOn)
     EXPECT_FALSE(second.NameOwned());
     EXPECT_FALSE(unconnected.NameOwned());
     EXPECT_TRUE(Form->MediaControls.NameOwned());
-    QDBusConnection::disconnectFromBus(QStringLiteral("tolvane-test-mpris-second"));
     QDBusConnection::disconnectFromBus(QStringLiteral("tolvane-test-mpris-none"));
 }
 

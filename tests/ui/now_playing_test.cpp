@@ -1,7 +1,13 @@
 // The now-playing poll against a local document that changes between polls:
 // what the line shows, which address the picture refresh gets, and when the
 // refresh is scheduled; failures end in a line, never in a message.
+#include "tests/support/log_capture.h"
+#include "tests/support/sanitizer_build.h"
 #include "tests/ui/live_fixture.h"
+
+#include <QElapsedTimer>
+
+#include <iostream>
 
 namespace {
 
@@ -157,4 +163,54 @@ TEST_F(LiveTest, PlayingStepPollsOnceLoadingIsOver)
     EXPECT_EQ(Live.CountRequests("/nowplaying.xml"), 1);
     EXPECT_EQ(Form->MetaData->Text(), QStringLiteral("Song A"));
     EXPECT_TRUE(Form->MetaDataTimer->Enabled());
+}
+
+// An answer that drips in without ever falling silent long enough for the
+// response time-out is a failed poll once the poll's bound has passed: the
+// line and picture of the last document stay, the failure names the bound,
+// and every tick of the timer polls again instead of finding the slow poll
+// still on its way.
+TEST_F(LiveTest, APollThatDripsEndsBeforeTheNextTick)
+{
+    // The window's own bound leaves a margin before the tick it serves.
+    EXPECT_LE(Form->NowPlayingPollTimeout + 5000, Form->MetaDataTimer->Interval());
+
+    ServeNowPlaying(NowPlayingDocument("Song A", "http://pics/a.png"));
+    StartPlaying();
+    EndLoading();
+    Form->MetaDataTimerTimer(nullptr);
+    ASSERT_TRUE(PollArrived());
+    ASSERT_EQ(Form->MetaData->Text(), QStringLiteral("Song A"));
+
+    // Four bytes a second: the document would take about 20 s to arrive. Not
+    // as text, which the server would gzip and hold back: every byte goes out.
+    Live.ServeTrickle("/nowplaying.xml", NowPlayingDocument("Song B", "http://pics/b.png"), 4);
+    Live.ClearLog();
+    constexpr int BoundMs = 1000;
+    Form->NowPlayingPollTimeout = BoundMs;
+    TLogCapture log("tolvane.nowplaying");
+    QElapsedTimer clock;
+    clock.start();
+    Form->MetaDataTimer->SetEnabled(false);
+    Form->MetaDataTimerTimer(nullptr);
+    ASSERT_TRUE(PollArrived(10000 * SanitizerSlowdown));
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_GE(elapsed, BoundMs - 5);   // libcurl may end it a fraction of a millisecond early
+    EXPECT_LT(elapsed, (BoundMs + 1000) * SanitizerSlowdown);
+    std::cout << "[          ] a dripping answer failed the poll after " << elapsed << " ms\n";
+    EXPECT_EQ(Form->MetaData->Text(), QStringLiteral("Song A"));
+    EXPECT_EQ(Form->NowPlayingText, QStringLiteral("Song A"));
+    EXPECT_EQ(Form->NowPlayingImageURL, QStringLiteral("http://pics/a.png"));
+    EXPECT_TRUE(log.AnyContains({QStringLiteral("failed"), QStringLiteral("took longer than 1000 ms")}))
+        << log.Messages().join(u'\n').toStdString();
+
+    // The timer's own ticks, twice the bound apart: each one polls.
+    Form->MetaDataTimer->SetInterval(2 * BoundMs);
+    Form->MetaDataTimer->SetEnabled(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Live.CountRequests("/nowplaying.xml") >= 3; },
+                                10000 * SanitizerSlowdown));
+    Form->MetaDataTimer->SetEnabled(false);
+    ASSERT_TRUE(PollArrived(10000 * SanitizerSlowdown));
+    EXPECT_EQ(Form->MetaData->Text(), QStringLiteral("Song A"));
+    EXPECT_TRUE(Errors.Messages.isEmpty()) << Errors.Messages.join('\n').toStdString();
 }

@@ -403,9 +403,9 @@ TEST_F(PlaybackTest, StreamOverTlsPlaysOnlyWithATrustedCertificateForItsName)
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "ThreadSanitizer stops a multi-threaded process that starts openssl";
 #endif
-    TTestAuthority authority;
-    LocalServer secure(authority.Issue(QStringLiteral("stream"), QStringLiteral("IP:127.0.0.1")));
-    LocalServer otherName(authority.Issue(QStringLiteral("elsewhere"), QStringLiteral("DNS:elsewhere.test")));
+    TTestCertificates certificates;
+    LocalServer secure(certificates.ForThisHost);
+    LocalServer otherName(certificates.ForAnotherHost);
     for (LocalServer* server : {&secure, &otherName})
         server->ServeEndlessAudio("/stream.mp3", TestAudioLoop(), 12000);
 
@@ -427,7 +427,7 @@ TEST_F(PlaybackTest, StreamOverTlsPlaysOnlyWithATrustedCertificateForItsName)
         TLogCapture mediaLog("tolvane.media");
         Form = std::make_unique<TForm1>();
         if (row.TrustAuthority)
-            Form->MediaPlayer1->AddTrustedCA(authority.CertificatePem());
+            Form->MediaPlayer1->AddTrustedCA(certificates.Authority.CertificatePem());
         StartStation(row.Address);
         ASSERT_TRUE(QTest::qWaitFor([&] { return Form->StartupThreads.Running() == 0; }, StartTimeoutMs));
         EXPECT_EQ(Form->PlayerStatus->Text(), QString::fromUtf8(row.Status));

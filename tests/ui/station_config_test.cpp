@@ -1,5 +1,6 @@
 // The start-up: the reload's loading screen, the configuration's global
 // settings, the walk over its entries, and the no-data states.
+#include "tests/support/log_capture.h"
 #include "tests/support/sanitizer_build.h"
 #include "tests/ui/form_fixture.h"
 
@@ -235,37 +236,6 @@ TEST_F(FormTest, SilentServerEndsTheFetchAfterTheResponseTimeout)
         << Form->PlayerStatus->Text().toStdString();
 }
 
-namespace {
-
-// Records the warnings of the configuration's log category while it lives.
-class ConfigLogRecorder {
-public:
-    ConfigLogRecorder()
-    {
-        Current() = this;
-        FPrevious = qInstallMessageHandler([](QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
-            if (Type == QtWarningMsg && Context.category && qstrcmp(Context.category, "tolvane.config") == 0)
-                Current()->Warnings.append(Text);
-        });
-    }
-    ~ConfigLogRecorder()
-    {
-        qInstallMessageHandler(FPrevious);
-        Current() = nullptr;
-    }
-    QStringList Warnings;
-
-private:
-    static ConfigLogRecorder*& Current()
-    {
-        static ConfigLogRecorder* current = nullptr;
-        return current;
-    }
-    QtMessageHandler FPrevious;
-};
-
-}  // namespace
-
 TEST_F(FormTest, AFailedConfigurationFetchIsReadWholeInTheTooltipAndTheLog)
 {
     LocalServer dead;
@@ -276,7 +246,7 @@ TEST_F(FormTest, AFailedConfigurationFetchIsReadWholeInTheTooltipAndTheLog)
 
     for (const QString& base : {refusedBase, withPassword}) {
         SCOPED_TRACE(base.toStdString());
-        ConfigLogRecorder log;
+        TLogCapture log("tolvane.config");
         auto form = std::make_unique<TForm1>();
         form->StationBaseURL = base;
         form->StartupTimer->Fire();
@@ -292,10 +262,10 @@ TEST_F(FormTest, AFailedConfigurationFetchIsReadWholeInTheTooltipAndTheLog)
         EXPECT_EQ(tooltip.toPlainText(), status);
 
         // The log has it whole too, without the password.
-        ASSERT_EQ(log.Warnings.size(), 1) << log.Warnings.join(u'\n').toStdString();
-        EXPECT_FALSE(log.Warnings[0].contains(QLatin1String("hunter2")));
+        ASSERT_EQ(log.Warnings().size(), 1) << log.Warnings().join(u'\n').toStdString();
+        EXPECT_FALSE(log.Warnings()[0].contains(QLatin1String("hunter2")));
         QString expected = status;
         expected.replace(QLatin1String("hunter2"), QLatin1String("***"));
-        EXPECT_TRUE(log.Warnings[0].endsWith(expected)) << log.Warnings[0].toStdString();
+        EXPECT_TRUE(log.Warnings()[0].endsWith(expected)) << log.Warnings()[0].toStdString();
     }
 }

@@ -221,6 +221,10 @@ public:
     TBackgroundThreads NowPlayingPolls;
     TBackgroundThreads PictureFetches;
     TCancelToken NowPlayingFetch = std::make_shared<TCancellation>();
+    // The longest one poll may take, request to last byte (ms): well inside the
+    // 20-second tick, so that a slow answer is a failed poll and the next tick
+    // finds no poll on its way. Tests lower it.
+    int NowPlayingPollTimeout = 15000;
     TCancelToken PictureFetch = std::make_shared<TCancellation>();
     // Starts the image loader thread over ImageLoadQueue and returns at once.
     void ProcessImageList();
@@ -256,10 +260,12 @@ protected:
     };
     using TApplyFetched = std::function<void(const std::vector<TFetchedText>& Outcomes)>;
     // Fetches the addresses one after another on a thread of Threads, each
-    // body limited to MaxBytes, and runs Apply with their outcomes, in the
-    // same order, on the UI thread, unless the returned run is cancelled first.
+    // body limited to MaxBytes and each transfer to WholeTimeoutMs, and runs
+    // Apply with their outcomes, in the same order, on the UI thread, unless
+    // the returned run is cancelled first.
     TCancelToken FetchTexts(TBackgroundThreads& Threads, const QStringList& URLs, qint64 MaxBytes,
-                            TApplyFetched Apply);
+                            TApplyFetched Apply,
+                            int WholeTimeoutMs = TNetHTTPRequest::MaxWholeTransferTimeout);
 
 private:
     void CreateDesign();

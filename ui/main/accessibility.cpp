@@ -8,7 +8,7 @@
 #include "ui/main/Unit1.h"
 
 #include "core/accelerator_text.h"
-#include "ui/toolkit/accessibility.h"
+#include "ui/toolkit/accessible_controls.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "core/app_error.h"
 #include "platform/http/net_http_client.h"
 #include "ui/main/Unit1.h"
-#include "ui/main/desktop_identity.h"
+#include "ui/main/desktop_integration.h"
 
 #include <QApplication>
 #include <QDBusConnection>

@@ -9,13 +9,15 @@
 #include "core/log_categories.h"
 
 TCancelToken TForm1::FetchTexts(TBackgroundThreads& Threads, const QStringList& URLs, qint64 MaxBytes,
-                                TApplyFetched Apply)
+                                TApplyFetched Apply, int WholeTimeoutMs)
 {
-    return Threads.Start([this, URLs, MaxBytes, apply = std::move(Apply)](TBackgroundThreads::TThread& thread) {
+    return Threads.Start([this, URLs, MaxBytes, WholeTimeoutMs,
+                          apply = std::move(Apply)](TBackgroundThreads::TThread& thread) {
         // On the fetch thread: its own request on the window's client (the same
         // user agent, time-outs and cookies), ended at once by a cancel.
         TNetHTTPRequest request(NetHTTPClient1, thread.Cancellation());
         request.MaxBodyBytes = MaxBytes;
+        request.WholeTransferTimeout = WholeTimeoutMs;
         std::vector<TFetchedText> outcomes;
         for (const QString& url : URLs) {
             TFetchedText outcome;

@@ -22,12 +22,14 @@ void TForm1::MetaDataTimerTimer(QObject*)
     // A poll still on its way finishes this one too: one request at a time.
     if (NowPlayingPolls.Running() > 0 && !NowPlayingFetch->Cancelled())
         return;
-    // A stop or a reload cancels the poll, so a late answer shows nothing.
+    // A stop or a reload cancels the poll, so a late answer shows nothing; an
+    // answer slower than NowPlayingPollTimeout is a failed poll.
     NowPlayingFetch = FetchTexts(NowPlayingPolls, {MetaDataURL}, DocumentLimits::NowPlaying,
                                  [this](const std::vector<TFetchedText>& Outcomes) {
                                      ReceiveNowPlayingDocument(Outcomes.front());
                                      ShowNowPlayingLine();
-                                 });
+                                 },
+                                 NowPlayingPollTimeout);
 }
 
 // On the UI thread, when the poll's fetch has ended.

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ui/toolkit/web_engine_module.h"
+#include "ui/toolkit/web_engine_interface.h"
 
 #include <QString>
 #include <QStringList>
 
-// Finds and loads the web engine module (see web_engine_module.h), once per
+// Finds and loads the web engine module (see web_engine_interface.h), once per
 // process, on the UI thread. The module is looked for in
 // TOLVANE_WEBENGINE_MODULE_DIR when that is set, otherwise in the install's
 // library folder relative to the executable, then in the build tree.

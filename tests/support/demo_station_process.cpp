@@ -1,4 +1,4 @@
-#include "demo_station_process.h"
+#include "tests/support/demo_station_process.h"
 
 #include <poll.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "now_playing.h"
+#include "on_air_document.h"
 
 #include <array>
 #include <string_view>

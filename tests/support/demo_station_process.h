@@ -1,7 +1,10 @@
 #pragma once
 
-// The real demo-station executable, started for a test on a free port and
-// stopped with SIGTERM (as the run script stops it) when the test ends.
+// The real demo-station executable, started on a free port for a test or a
+// bench and stopped with SIGTERM (as the run script stops it) when it ends:
+// the one way every test and bench starts it (scripts/demo-station.sh is the
+// scripts' way). Needs nothing of Qt, and is safe where threads run already
+// (posix_spawn, no fork).
 
 #include <chrono>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "ui/main/desktop_identity.h"
+#include "ui/main/desktop_integration.h"
 
 #include "core/desktop_identity.h"
 #include "core/screen_fit_rules.h"

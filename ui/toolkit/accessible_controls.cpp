@@ -1,4 +1,4 @@
-#include "ui/toolkit/accessibility.h"
+#include "ui/toolkit/accessible_controls.h"
 
 #include "ui/toolkit/control.h"
 #include "ui/toolkit/error_report.h"
