@@ -2,6 +2,7 @@
 // when a page is shown. Few tests, since the engine costs seconds and a few
 // hundred megabytes to start.
 #include "tests/ui/menu_fixture.h"
+#include "tests/support/log_capture.h"
 #include "ui/toolkit/web_engine_loader.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,8 @@
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 namespace {
 
@@ -131,6 +134,7 @@ TEST_F(WebPageTest, WithoutItsModuleThePageSaysSoAndTheRestOfThePlayerWorks)
             file.write(row.ModuleFileContent);
         }
         const ModuleFolders folders({folder.path()});
+        TLogCapture log("tolvane.ui");
 
         Tile(0)->Click();
         EXPECT_TRUE(Form->HTMLPage->Visible());
@@ -142,6 +146,12 @@ TEST_F(WebPageTest, WithoutItsModuleThePageSaysSoAndTheRestOfThePlayerWorks)
         EXPECT_TRUE(message->text().contains(QLatin1String("cannot be shown")));
         EXPECT_EQ(message->geometry(), Form->WebBrowser1->rect());
         EXPECT_TRUE(TWebEngineLoader::LoadError().contains(folder.path()));
+        // Why, on the page and in the log, with the address.
+        EXPECT_TRUE(message->text().startsWith(QLatin1String("This page cannot be shown here: ")))
+            << message->text().toStdString();
+        EXPECT_TRUE(message->text().contains(folder.path())) << message->text().toStdString();
+        EXPECT_TRUE(log.AnyContains({QStringLiteral("cannot be shown"), folder.path(), QStringLiteral("/pages/blog.html")}))
+            << log.Messages().join('\n').toStdString();
 
         // The menu, the pages and the blank page go on as before.
         Form->MenuButtonClick(nullptr);
@@ -153,4 +163,57 @@ TEST_F(WebPageTest, WithoutItsModuleThePageSaysSoAndTheRestOfThePlayerWorks)
         Form->MenuButtonClick(nullptr);
         EXPECT_EQ(Server.CountRequests("/pages/blog.html"), 0);
     }
+}
+
+// Restores an environment variable as it was.
+class EnvironmentVariable {
+public:
+    explicit EnvironmentVariable(const char* Name) : FName(Name), FSet(qEnvironmentVariableIsSet(Name)), FValue(qgetenv(Name)) {}
+    ~EnvironmentVariable()
+    {
+        if (FSet)
+            qputenv(FName, FValue);
+        else
+            qunsetenv(FName);
+    }
+    EnvironmentVariable(const EnvironmentVariable&) = delete;
+    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
+
+private:
+    const char* FName;
+    bool FSet;
+    QByteArray FValue;
+};
+
+TEST_F(WebPageTest, AsRootWithTheSandboxOnThePageSaysWhyItIsNotShown)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the engine's sandbox refuses only the system administrator";
+    // As the shipped player runs: nothing turns the sandbox off.
+    const EnvironmentVariable disableSandbox("QTWEBENGINE_DISABLE_SANDBOX");
+    const EnvironmentVariable chromiumFlags("QTWEBENGINE_CHROMIUM_FLAGS");
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    TLogCapture log("tolvane.ui");
+
+    Server.ServeText("/pages/blog.html", "<html><body>Studio blog</body></html>", "text/html");
+    Form->AddMenuTile(Form->HTMLPage, QStringLiteral("Blog"), QString(), Server.URL("pages/blog.html"));
+    ShowWindow();
+    ShowMenu();
+    Tile(0)->Click();
+    EXPECT_TRUE(Form->HTMLPage->Visible());
+    // No engine: as root with its sandbox on it would end the whole player.
+    EXPECT_EQ(Form->WebBrowser1->View(), nullptr);
+    QLabel* message = Form->WebBrowser1->UnavailableMessage();
+    ASSERT_TRUE(message);
+    EXPECT_FALSE(message->isHidden());
+    EXPECT_TRUE(message->text().startsWith(QLatin1String("This page cannot be shown here: ")));
+    EXPECT_TRUE(message->text().contains(QLatin1String("root"))) << message->text().toStdString();
+    EXPECT_TRUE(log.AnyContains({QStringLiteral("cannot be shown"), QStringLiteral("root")}))
+        << log.Messages().join('\n').toStdString();
+    EXPECT_EQ(Server.CountRequests("/pages/blog.html"), 0);
+
+    // Back on the menu the message goes with the page.
+    Form->MenuButtonClick(nullptr);
+    EXPECT_TRUE(message->isHidden());
 }
