@@ -11,6 +11,7 @@ packages=(
   libcpp-httplib-dev libgtest-dev libgmock-dev
   fonts-dejavu-core dbus xdg-utils
   playerctl desktop-file-utils appstream dpkg-dev file
+  qt6-wayland weston
   clang libclang-rt-14-dev
 )
 
