@@ -1,17 +1,19 @@
 // The in-app web page with the real web engine, loaded from its module only
 // when a page is shown. Few tests, since the engine costs seconds and a few
 // hundred megabytes to start.
-#include "tests/ui/menu_fixture.h"
 #include "tests/support/log_capture.h"
+#include "tests/ui/menu_fixture.h"
 #include "ui/toolkit/web_engine_loader.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -39,6 +41,37 @@ public:
     ModuleFolders(const ModuleFolders&) = delete;
     ModuleFolders& operator=(const ModuleFolders&) = delete;
 };
+
+// The web engine's page processes started by this process: forked by its
+// zygote, so they are this process's grandchildren and still carry the
+// zygote's command line.
+QList<int> PageProcesses()
+{
+    const auto parentOf = [](int Pid) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(Pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return -1;
+        const QByteArray text = stat.readAll();
+        // After the command's name in parentheses: the state, then the parent.
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        return fields.size() > 1 ? fields[1].toInt() : -1;
+    };
+    const int self = int(QCoreApplication::applicationPid());
+    QList<int> pages;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isPid = false;
+        const int pid = entry.toInt(&isPid);
+        if (!isPid)
+            continue;
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!commandLine.open(QIODevice::ReadOnly) || !commandLine.readAll().contains("QtWebEngineProcess"))
+            continue;
+        const int parent = parentOf(pid);
+        if (parent > 1 && parent != self && parentOf(parent) == self)
+            pages.append(pid);
+    }
+    return pages;
+}
 
 }  // namespace
 
@@ -69,6 +102,39 @@ TEST_F(WebPageTest, AnInAppLinkStartsTheEngineOnlyWhenAPageIsShown)
     Tile(0)->Click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Server.CountRequests("/pages/blog.html") == 2; }, 20000));
     EXPECT_EQ(Form->WebBrowser1->View(), view);
+}
+
+TEST_F(WebPageTest, APageWhoseProcessIsKilledSaysWhyAndTheNextVisitLoadsItAgain)
+{
+    Server.ServeText("/pages/blog.html", "<html><body><h1>Studio blog</h1></body></html>", "text/html");
+    Form->AddMenuTile(Form->HTMLPage, QStringLiteral("Blog"), QString(), Server.URL("pages/blog.html"));
+    ShowWindow();
+    ShowMenu();
+    Tile(0)->Click();
+    ASSERT_TRUE(Form->WebBrowser1->View());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Server.CountRequests("/pages/blog.html") == 1; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !PageProcesses().isEmpty(); }, 20000));
+
+    TLogCapture log("tolvane.ui");
+    for (const int page : PageProcesses())
+        ::kill(page, SIGKILL);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Form->WebBrowser1->UnavailableMessage() && Form->WebBrowser1->UnavailableMessage()->isVisible(); },
+        20000));
+    const QString said = Form->WebBrowser1->UnavailableMessage()->text();
+    EXPECT_TRUE(said.startsWith(QLatin1String("This page cannot be shown here: the web engine's page process")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QLatin1String("killed")) || said.contains(QLatin1String("crashed"))) << said.toStdString();
+    EXPECT_TRUE(log.AnyContains({QStringLiteral("cannot be shown"), QStringLiteral("/pages/blog.html")}))
+        << log.Messages().join('\n').toStdString();
+
+    // Back to the menu and to the page: it loads again in a new page process.
+    Form->MenuButtonClick(nullptr);
+    EXPECT_FALSE(Form->WebBrowser1->UnavailableMessage()->isVisible());
+    Tile(0)->Click();
+    EXPECT_FALSE(Form->WebBrowser1->UnavailableMessage()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Server.CountRequests("/pages/blog.html") == 2; }, 20000));
+    EXPECT_TRUE(Errors.Messages.isEmpty()) << Errors.Messages.join('\n').toStdString();
 }
 
 // Runs only in the fresh process that the test below starts: a process that
