@@ -89,8 +89,10 @@ TApplicationService::TClaim TApplicationService::Claim(const QDBusConnection& Bu
 
 QString TApplicationService::ActivationTokenOf(const QVariantMap& PlatformData)
 {
-    const QString wayland = PlatformData.value(QStringLiteral("activation-token")).toString();
-    return !wayland.isEmpty() ? wayland : PlatformData.value(QStringLiteral("desktop-startup-id")).toString();
+    // X11's startup id ("desktop-startup-id") is no token for Wayland, and Qt
+    // offers no way to hand it to an X11 window already shown: an X11 window
+    // manager raises the window without it.
+    return PlatformData.value(QStringLiteral("activation-token")).toString();
 }
 
 void TApplicationService::Activate(const QVariantMap& PlatformData)

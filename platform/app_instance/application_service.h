@@ -62,8 +62,8 @@ public:
     std::function<void()> OnToggle;
     std::function<void()> OnQuit;
 
-    // The token of a call's platform data: Wayland's activation token, else
-    // X11's startup notification id.
+    // The token of a call's platform data: Wayland's activation token (empty
+    // without one).
     static QString ActivationTokenOf(const QVariantMap& PlatformData);
 
 public slots:
