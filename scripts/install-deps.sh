@@ -10,7 +10,8 @@ packages=(
   libmpv-dev libcurl4-openssl-dev ca-certificates libpugixml-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev
   fonts-dejavu-core dbus xdg-utils
-  playerctl desktop-file-utils appstream dpkg-dev file
+  playerctl desktop-file-utils appstream dpkg-dev file lintian
+  qt6-wayland weston
   clang libclang-rt-14-dev
 )
 

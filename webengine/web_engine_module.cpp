@@ -26,16 +26,44 @@ private:
     IWebEngineModule::TAddressRule FMayLoad;
 };
 
+// The engine's reason, in the words the page shows to the listener.
+QString TerminationReason(QWebEnginePage::RenderProcessTerminationStatus Status, int ExitCode)
+{
+    switch (Status) {
+    case QWebEnginePage::NormalTerminationStatus:
+        return QStringLiteral("the web engine's page process ended (exit code %1)").arg(ExitCode);
+    case QWebEnginePage::AbnormalTerminationStatus:
+        return QStringLiteral("the web engine's page process ended abnormally (exit code %1)").arg(ExitCode);
+    case QWebEnginePage::CrashedTerminationStatus:
+        return QStringLiteral("the web engine's page process crashed (exit code %1)").arg(ExitCode);
+    case QWebEnginePage::KilledTerminationStatus:
+        return QStringLiteral("the web engine's page process was killed (exit code %1)").arg(ExitCode);
+    }
+    return QStringLiteral("the web engine's page process stopped (exit code %1)").arg(ExitCode);
+}
+
 class TEngineView : public QWebEngineView, public IWebView {
 public:
     TEngineView(QWidget* Parent, IWebEngineModule::TAddressRule MayLoad) : QWebEngineView(Parent)
     {
         setPage(new TRuledPage(std::move(MayLoad), this));
+        connect(page(), &QWebEnginePage::renderProcessTerminated, this,
+                [this](QWebEnginePage::RenderProcessTerminationStatus Status, int ExitCode) {
+                    if (FFailed)
+                        FFailed(TerminationReason(Status, ExitCode));
+                });
     }
 
     QWidget* Widget() override { return this; }
     void Load(const QUrl& URL) override { setUrl(URL); }
     QUrl URL() const override { return url(); }
+    void SetFailureHandler(std::function<void(const QString& Reason)> Handler) override
+    {
+        FFailed = std::move(Handler);
+    }
+
+private:
+    std::function<void(const QString& Reason)> FFailed;
 };
 
 }  // namespace

@@ -58,6 +58,8 @@ bool TNotificationCenter::Connect()
                 SLOT(NotificationClosed(uint, uint)));
     bus.connect(Service, ObjectPath, Interface, QStringLiteral("ActionInvoked"), this,
                 SLOT(ActionInvoked(uint, QString)));
+    bus.connect(Service, ObjectPath, Interface, QStringLiteral("ActivationToken"), this,
+                SLOT(ActivationTokenGiven(uint, QString)));
     return true;
 }
 
@@ -189,15 +191,27 @@ void TNotificationCenter::NotificationClosed(uint Id, uint)
     }
 }
 
+void TNotificationCenter::ActivationTokenGiven(uint Id, const QString& Token)
+{
+    FTokenId = Id;
+    FActivationToken = Token;
+}
+
 void TNotificationCenter::ActionInvoked(uint Id, const QString& ActionKey)
 {
+    // A token is good for the one action it came with.
+    const QString token = FTokenId == Id ? FActivationToken : QString();
+    FTokenId = 0;
+    FActivationToken.clear();
     if (ActionKey != QStringLiteral("default") || !OnReceiveLocalNotification)
         return;
     for (const auto& [name, shown] : FShown) {
         if (shown.Id == Id) {
             // A copy: the handler may present or cancel, which changes FShown.
             const TNotification notification = shown.Current;
+            FActivationToken = token;
             OnReceiveLocalNotification(this, notification);
+            FActivationToken.clear();
             return;
         }
     }

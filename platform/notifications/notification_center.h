@@ -48,8 +48,13 @@ public:
     // A notification of this name is shown, or on its way to the service.
     bool Shown(const QString& AName) const { return FShown.count(AName) > 0; }
 
-    // A listener activated one of the player's notifications (clicked it).
+    // A listener activated one of the player's notifications (clicked it, or
+    // chose its "Open" action).
     std::function<void(QObject* Sender, const TNotification& ANotification)> OnReceiveLocalNotification;
+    // While OnReceiveLocalNotification runs: the token the notification service
+    // gave for raising a window with that click (a Wayland compositor raises
+    // only with one); empty when the service gave none.
+    const QString& ActivationToken() const { return FActivationToken; }
 
     // The bus the notification service is looked for on: the session bus
     // unless set (tests set a private bus). Set it before the first presentation.
@@ -58,6 +63,7 @@ public:
 private slots:
     void NotificationClosed(uint Id, uint Reason);
     void ActionInvoked(uint Id, const QString& ActionKey);
+    void ActivationTokenGiven(uint Id, const QString& Token);
 
 private:
     // One name's notification as the service knows it.
@@ -81,4 +87,7 @@ private:
     enum class TCapabilities { Unknown, Asking, Known } FCapabilities = TCapabilities::Unknown;
     bool FBodyMarkup = false;
     std::map<QString, TShown> FShown;
+    // The service sends the token just before the action it belongs to.
+    uint FTokenId = 0;
+    QString FActivationToken;
 };

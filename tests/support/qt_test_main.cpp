@@ -18,6 +18,10 @@ int main(int argc, char** argv)
     // The web engine refuses to run as root with its sandbox on; tests only.
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // Nor may a window of the tests keep the machine awake: its login manager
+    // is out of reach (tests that need one offer their own on a private bus).
+    if (qEnvironmentVariableIsEmpty("DBUS_SYSTEM_BUS_ADDRESS"))
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/tolvane-tests-reach-no-system-bus");
     // The media back end must not play into the machine's speakers in tests.
     if (qEnvironmentVariableIsEmpty("TOLVANE_AUDIO_OUTPUT"))
         qputenv("TOLVANE_AUDIO_OUTPUT", "null");

@@ -165,3 +165,134 @@ TEST_F(AccessibilityTest, TabMovesThroughTheControlsAndEnterOrSpaceClicks)
     EXPECT_EQ(Form->PlayerStatus->Text(), QStringLiteral("Connecting..."));
     EXPECT_TRUE(Errors.Messages.isEmpty()) << Errors.Messages.join('\n').toStdString();
 }
+
+TEST_F(AccessibilityTest, TheWindowIsAFrameNamedByItsTitleAndTheStatusLineIsPlainText)
+{
+    ShowWindow();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(Form.get());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Tolvane Radio Player"));
+
+    // The status line's tooltip is rich text; what is read is the text itself.
+    const QString texts[] = {QStringLiteral("Playing"), QStringLiteral("Connection Lost...Retrying..."),
+                             QStringLiteral("HTTP error 502 from <https://radio.example/livedata/radioplayer.xml>")};
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        Form->PlayerStatus->SetText(text);
+        QAccessibleInterface* status = QAccessible::queryAccessibleInterface(Form->PlayerStatus);
+        ASSERT_NE(status, nullptr);
+        EXPECT_EQ(status->text(QAccessible::Name), text);
+        const QString description = status->text(QAccessible::Description);
+        EXPECT_FALSE(description.contains(QLatin1String("<p"))) << description.toStdString();
+        EXPECT_TRUE(description.isEmpty() || description == text) << description.toStdString();
+    }
+}
+
+namespace {
+
+// One element of the accessible tree as a screen reader meets it.
+struct Element {
+    QAccessible::Role Role;
+    QString Name;
+    QRect Rect;
+    QAccessible::State State;
+    int Children;
+};
+
+// Every element below (and including) Root, depth first, as the reader walks it.
+void Walk(QAccessibleInterface* Root, QList<Element>& Elements)
+{
+    Elements.append({Root->role(), Root->text(QAccessible::Name), Root->rect(), Root->state(), Root->childCount()});
+    for (int i = 0; i < Root->childCount(); ++i)
+        if (QAccessibleInterface* child = Root->child(i))
+            Walk(child, Elements);
+}
+
+QList<Element> WithRole(const QList<Element>& Elements, QAccessible::Role Role)
+{
+    QList<Element> found;
+    std::copy_if(Elements.begin(), Elements.end(), std::back_inserter(found),
+                 [Role](const Element& Each) { return Each.Role == Role; });
+    return found;
+}
+
+}   // namespace
+
+TEST_F(AccessibilityTest, AScreenReaderFindsEveryShowOfEveryDayInTheSchedule)
+{
+    ServeConfig("<radioplayer><config><icons>icons/</icons></config><schedule><visible>true</visible>"
+                "<source>livedata/schedule.xml</source><images>shows/</images><title>Schedule</title>"
+                "</schedule></radioplayer>");
+    Server.ServeText("/livedata/schedule.xml", R"(<schedule>
+  <Day><name>Sunday</name>
+    <show><time>06:00</time><name>Morning Tide</name><description>Wake up with the tide</description></show>
+    <show><time>10:00</time><name>Fish &amp;amp; Ships</name><description>Boats&lt;BR&gt;and more</description></show>
+  </Day>
+  <Day><name>Monday</name>
+    <show><image>news.png</image><time>12:00</time><name>Harbour News</name><description></description></show>
+  </Day>
+  <Day><name>Tuesday</name></Day>
+</schedule>)");
+    // A Monday: the second day is the one selected.
+    Form->ScheduleToday = [] { return QDate(2024, 1, 8); };
+    RunStartup();
+    ShowWindow();
+    Form->NoDataMsg->SetVisible(false);
+    Form->MenuButtonClick(nullptr);
+    Tile(0)->Click();
+    ASSERT_TRUE(Form->SchedulePage->Visible());
+    WaitUntilInPlace(Form->SchedulePage);
+
+    QAccessibleInterface* page = QAccessible::queryAccessibleInterface(Form->SchedulePage);
+    ASSERT_NE(page, nullptr);
+    QList<Element> tree;
+    Walk(page, tree);
+
+    // Each show is one item, read as its day and time, name and description;
+    // its picture and its lines are not read apart.
+    const QList<Element> shows = WithRole(tree, QAccessible::ListItem);
+    QStringList names;
+    for (const Element& show : shows) {
+        names.append(show.Name);
+        EXPECT_EQ(show.Children, 0) << show.Name.toStdString();
+    }
+    EXPECT_EQ(names, QStringList({QStringLiteral("Sunday 06:00, Morning Tide, Wake up with the tide"),
+                                  QStringLiteral("Sunday 10:00, Fish & Ships, Boats and more"),
+                                  QStringLiteral("Monday 12:00, Harbour News")}));
+    // Every day is a list of its shows under a heading of its name.
+    QStringList lists, headings;
+    for (const Element& list : WithRole(tree, QAccessible::List))
+        lists.append(list.Name);
+    for (const Element& heading : WithRole(tree, QAccessible::Heading))
+        headings.append(heading.Name);
+    const QStringList days{QStringLiteral("Sunday"), QStringLiteral("Monday"), QStringLiteral("Tuesday")};
+    EXPECT_EQ(lists, days);
+    EXPECT_EQ(headings, days);
+
+    // The tabs: today's says it is selected, and each lies on its header,
+    // inside the window.
+    const QRect window(Form->mapToGlobal(QPoint(0, 0)), Form->size());
+    const QList<Element> tabs = WithRole(tree, QAccessible::PageTab);
+    ASSERT_EQ(tabs.size(), 3);
+    for (int i = 0; i < tabs.size(); ++i) {
+        SCOPED_TRACE(tabs[i].Name.toStdString());
+        EXPECT_EQ(tabs[i].Name, days[i]);
+        EXPECT_TRUE(tabs[i].State.selectable);
+        EXPECT_EQ(bool(tabs[i].State.selected), i == 1);
+        EXPECT_TRUE(window.contains(tabs[i].Rect)) << "tab at " << tabs[i].Rect.x() << "," << tabs[i].Rect.y();
+    }
+    // The days not shown are off screen; the day shown is not.
+    for (const Element& show : shows)
+        EXPECT_EQ(bool(show.State.offscreen), !show.Name.startsWith(QLatin1String("Monday"))) << show.Name.toStdString();
+
+    // Another day selected: the selection follows.
+    Form->ScheduleDays->SetTabIndex(0);
+    tree.clear();
+    Walk(page, tree);
+    const QList<Element> after = WithRole(tree, QAccessible::PageTab);
+    ASSERT_EQ(after.size(), 3);
+    EXPECT_TRUE(after[0].State.selected);
+    EXPECT_FALSE(after[1].State.selected);
+    EXPECT_TRUE(Errors.Messages.isEmpty()) << Errors.Messages.join('\n').toStdString();
+}

@@ -47,6 +47,7 @@ public slots:
 signals:
     void NotificationClosed(uint Id, uint Reason);
     void ActionInvoked(uint Id, const QString& ActionKey);
+    void ActivationToken(uint Id, const QString& Token);
 
 private:
     uint FNextId = 1;
@@ -232,6 +233,40 @@ TEST_F(BackgroundTest, NotificationCenterOnTheBus)
     ASSERT_TRUE(QTest::qWaitFor([&] { return Service.Closed.size() == 2; }, 5000));
     EXPECT_TRUE(Service.Closed.contains(received[4].Id));
     EXPECT_TRUE(Service.Closed.contains(received[1].Id));
+}
+
+TEST_F(BackgroundTest, OpeningTheNotificationBringsTheWindowBack)
+{
+    StartPlaying();
+    EndLoading();
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    Minimise();
+    ASSERT_TRUE(WaitForNotifications(1));
+    const uint id = Service.Notifications[0].Id;
+
+    // The service hands the token it got for this click first (Wayland
+    // raises a window only with one), then the action.
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+    emit Service.ActivationToken(id, QStringLiteral("token-of-the-click"));
+    emit Service.ActionInvoked(id, QStringLiteral("default"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->isMinimized(); }, 5000));
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_FALSE(Form->InBackground);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    // Handed to the window system with the request to activate.
+    EXPECT_EQ(qEnvironmentVariable("XDG_ACTIVATION_TOKEN"), QStringLiteral("token-of-the-click"));
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+    // Back in the foreground, the notification goes as after any restore.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Service.Closed.contains(id); }, 5000));
+
+    // A click that came with no token raises the window all the same.
+    Minimise();
+    ASSERT_TRUE(WaitForNotifications(2));
+    emit Service.ActionInvoked(Service.Notifications[1].Id, QStringLiteral("default"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->isMinimized(); }, 5000));
+    EXPECT_TRUE(qEnvironmentVariableIsEmpty("XDG_ACTIVATION_TOKEN"));
+    EXPECT_TRUE(Errors.Messages.isEmpty()) << Errors.Messages.join('\n').toStdString();
 }
 
 TEST_F(BackgroundTest, NotificationCenterWithoutAService)

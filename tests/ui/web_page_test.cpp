@@ -1,15 +1,20 @@
 // The in-app web page with the real web engine, loaded from its module only
 // when a page is shown. Few tests, since the engine costs seconds and a few
 // hundred megabytes to start.
+#include "tests/support/log_capture.h"
 #include "tests/ui/menu_fixture.h"
 #include "ui/toolkit/web_engine_loader.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,6 +41,37 @@ public:
     ModuleFolders(const ModuleFolders&) = delete;
     ModuleFolders& operator=(const ModuleFolders&) = delete;
 };
+
+// The web engine's page processes started by this process: forked by its
+// zygote, so they are this process's grandchildren and still carry the
+// zygote's command line.
+QList<int> PageProcesses()
+{
+    const auto parentOf = [](int Pid) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(Pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return -1;
+        const QByteArray text = stat.readAll();
+        // After the command's name in parentheses: the state, then the parent.
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        return fields.size() > 1 ? fields[1].toInt() : -1;
+    };
+    const int self = int(QCoreApplication::applicationPid());
+    QList<int> pages;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isPid = false;
+        const int pid = entry.toInt(&isPid);
+        if (!isPid)
+            continue;
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!commandLine.open(QIODevice::ReadOnly) || !commandLine.readAll().contains("QtWebEngineProcess"))
+            continue;
+        const int parent = parentOf(pid);
+        if (parent > 1 && parent != self && parentOf(parent) == self)
+            pages.append(pid);
+    }
+    return pages;
+}
 
 }  // namespace
 
@@ -66,6 +102,39 @@ TEST_F(WebPageTest, AnInAppLinkStartsTheEngineOnlyWhenAPageIsShown)
     Tile(0)->Click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Server.CountRequests("/pages/blog.html") == 2; }, 20000));
     EXPECT_EQ(Form->WebBrowser1->View(), view);
+}
+
+TEST_F(WebPageTest, APageWhoseProcessIsKilledSaysWhyAndTheNextVisitLoadsItAgain)
+{
+    Server.ServeText("/pages/blog.html", "<html><body><h1>Studio blog</h1></body></html>", "text/html");
+    Form->AddMenuTile(Form->HTMLPage, QStringLiteral("Blog"), QString(), Server.URL("pages/blog.html"));
+    ShowWindow();
+    ShowMenu();
+    Tile(0)->Click();
+    ASSERT_TRUE(Form->WebBrowser1->View());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Server.CountRequests("/pages/blog.html") == 1; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !PageProcesses().isEmpty(); }, 20000));
+
+    TLogCapture log("tolvane.ui");
+    for (const int page : PageProcesses())
+        ::kill(page, SIGKILL);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Form->WebBrowser1->UnavailableMessage() && Form->WebBrowser1->UnavailableMessage()->isVisible(); },
+        20000));
+    const QString said = Form->WebBrowser1->UnavailableMessage()->text();
+    EXPECT_TRUE(said.startsWith(QLatin1String("This page cannot be shown here: the web engine's page process")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QLatin1String("killed")) || said.contains(QLatin1String("crashed"))) << said.toStdString();
+    EXPECT_TRUE(log.AnyContains({QStringLiteral("cannot be shown"), QStringLiteral("/pages/blog.html")}))
+        << log.Messages().join('\n').toStdString();
+
+    // Back to the menu and to the page: it loads again in a new page process.
+    Form->MenuButtonClick(nullptr);
+    EXPECT_FALSE(Form->WebBrowser1->UnavailableMessage()->isVisible());
+    Tile(0)->Click();
+    EXPECT_FALSE(Form->WebBrowser1->UnavailableMessage()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Server.CountRequests("/pages/blog.html") == 2; }, 20000));
+    EXPECT_TRUE(Errors.Messages.isEmpty()) << Errors.Messages.join('\n').toStdString();
 }
 
 // Runs only in the fresh process that the test below starts: a process that
@@ -131,6 +200,7 @@ TEST_F(WebPageTest, WithoutItsModuleThePageSaysSoAndTheRestOfThePlayerWorks)
             file.write(row.ModuleFileContent);
         }
         const ModuleFolders folders({folder.path()});
+        TLogCapture log("tolvane.ui");
 
         Tile(0)->Click();
         EXPECT_TRUE(Form->HTMLPage->Visible());
@@ -142,6 +212,12 @@ TEST_F(WebPageTest, WithoutItsModuleThePageSaysSoAndTheRestOfThePlayerWorks)
         EXPECT_TRUE(message->text().contains(QLatin1String("cannot be shown")));
         EXPECT_EQ(message->geometry(), Form->WebBrowser1->rect());
         EXPECT_TRUE(TWebEngineLoader::LoadError().contains(folder.path()));
+        // Why, on the page and in the log, with the address.
+        EXPECT_TRUE(message->text().startsWith(QLatin1String("This page cannot be shown here: ")))
+            << message->text().toStdString();
+        EXPECT_TRUE(message->text().contains(folder.path())) << message->text().toStdString();
+        EXPECT_TRUE(log.AnyContains({QStringLiteral("cannot be shown"), folder.path(), QStringLiteral("/pages/blog.html")}))
+            << log.Messages().join('\n').toStdString();
 
         // The menu, the pages and the blank page go on as before.
         Form->MenuButtonClick(nullptr);
@@ -153,4 +229,57 @@ TEST_F(WebPageTest, WithoutItsModuleThePageSaysSoAndTheRestOfThePlayerWorks)
         Form->MenuButtonClick(nullptr);
         EXPECT_EQ(Server.CountRequests("/pages/blog.html"), 0);
     }
+}
+
+// Restores an environment variable as it was.
+class EnvironmentVariable {
+public:
+    explicit EnvironmentVariable(const char* Name) : FName(Name), FSet(qEnvironmentVariableIsSet(Name)), FValue(qgetenv(Name)) {}
+    ~EnvironmentVariable()
+    {
+        if (FSet)
+            qputenv(FName, FValue);
+        else
+            qunsetenv(FName);
+    }
+    EnvironmentVariable(const EnvironmentVariable&) = delete;
+    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
+
+private:
+    const char* FName;
+    bool FSet;
+    QByteArray FValue;
+};
+
+TEST_F(WebPageTest, AsRootWithTheSandboxOnThePageSaysWhyItIsNotShown)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the engine's sandbox refuses only the system administrator";
+    // As the shipped player runs: nothing turns the sandbox off.
+    const EnvironmentVariable disableSandbox("QTWEBENGINE_DISABLE_SANDBOX");
+    const EnvironmentVariable chromiumFlags("QTWEBENGINE_CHROMIUM_FLAGS");
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    TLogCapture log("tolvane.ui");
+
+    Server.ServeText("/pages/blog.html", "<html><body>Studio blog</body></html>", "text/html");
+    Form->AddMenuTile(Form->HTMLPage, QStringLiteral("Blog"), QString(), Server.URL("pages/blog.html"));
+    ShowWindow();
+    ShowMenu();
+    Tile(0)->Click();
+    EXPECT_TRUE(Form->HTMLPage->Visible());
+    // No engine: as root with its sandbox on it would end the whole player.
+    EXPECT_EQ(Form->WebBrowser1->View(), nullptr);
+    QLabel* message = Form->WebBrowser1->UnavailableMessage();
+    ASSERT_TRUE(message);
+    EXPECT_FALSE(message->isHidden());
+    EXPECT_TRUE(message->text().startsWith(QLatin1String("This page cannot be shown here: ")));
+    EXPECT_TRUE(message->text().contains(QLatin1String("root"))) << message->text().toStdString();
+    EXPECT_TRUE(log.AnyContains({QStringLiteral("cannot be shown"), QStringLiteral("root")}))
+        << log.Messages().join('\n').toStdString();
+    EXPECT_EQ(Server.CountRequests("/pages/blog.html"), 0);
+
+    // Back on the menu the message goes with the page.
+    Form->MenuButtonClick(nullptr);
+    EXPECT_TRUE(message->isHidden());
 }

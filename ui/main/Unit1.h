@@ -22,6 +22,7 @@
 #include "platform/net_state/NetworkState.h"
 #include "platform/notifications/notification_center.h"
 #include "platform/phone/phone_dialer.h"
+#include "platform/power/sleep_inhibitor.h"
 #include "ui/toolkit/application_events.h"
 #include "ui/toolkit/background_threads.h"
 #include "ui/toolkit/bitmap.h"
@@ -247,6 +248,10 @@ public:
     void MediaControlsPlayPause();
     void MediaControlsRaise();
 
+    // ---- Sleep ----
+    // Keeps the computer awake while the stream plays (tests give it a bus of their own).
+    TSleepInhibitor SleepInhibitor;
+
 protected:
     // The box of the page shown, for the scroll keys (page_scrolling.cpp).
     TControl* KeyScrollTarget() override;
@@ -276,6 +281,7 @@ private:
     void CreateNonVisualComponents();
     void BindEvents();
     void BindMediaControls();
+    void BindSleepInhibitor();
     // The configuration as fetched: read, then walked once its schedules are in.
     void ReceiveStationConfig(const TFetchedText& Outcome, std::function<void()> Then);
     void WalkStationConfig();

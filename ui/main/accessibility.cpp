@@ -2,10 +2,13 @@
 // play and stop images, the way back to the menu, the tiles, the day tabs and
 // the contact rows are buttons, tabs and links with the names a listener
 // knows them by, and act as a click on them does; the now-playing line and the
-// status line are texts read out when they change. On the UI thread.
+// status line are texts read out when they change; each day of the schedule
+// is a list of its shows under its heading, each show one item that reads its
+// time, name and description. On the UI thread.
 #include "ui/main/accessibility.h"
 
 #include "ui/main/Unit1.h"
+#include "ui/main/show_block_names.h"
 
 #include "core/accelerator_text.h"
 #include "ui/toolkit/accessible_controls.h"
@@ -24,6 +27,7 @@ TAccessibleDescription Readable(const QString& Text)
 }
 
 std::optional<TAccessibleDescription> Describe(TForm1& Form, TControl* Control);
+std::optional<TAccessibleDescription> DescribeScheduleDay(TForm1& Form, TControl* Control);
 
 }   // namespace
 
@@ -85,6 +89,42 @@ std::optional<TAccessibleDescription> Describe(TForm1& Form, TControl* Control)
     for (TLabel* line : {Form.Address1, Form.Address2, Form.Address3, Form.Address4})
         if (Control == line)
             return Readable(line->Text());
+    return DescribeScheduleDay(Form, Control);
+}
+
+// The day tab a control of the schedule lies in, at any depth; null elsewhere.
+TTabItem* DayTabOf(TForm1& Form, const QWidget* Control)
+{
+    for (QWidget* parent = Control->parentWidget(); parent; parent = parent->parentWidget())
+        if (parent->parentWidget() == Form.ScheduleDays)
+            return qobject_cast<TTabItem*>(parent);
+    return nullptr;
+}
+
+// A show block reads as the person sees it: its day and time, its name and its
+// description, as one item; its picture and text lines are not read apart.
+std::optional<TAccessibleDescription> DescribeScheduleDay(TForm1& Form, TControl* Control)
+{
+    TTabItem* day = DayTabOf(Form, Control);
+    if (!day)
+        return std::nullopt;
+    if (Control->parentWidget() == day) {
+        if (qobject_cast<TText*>(Control))
+            return TAccessibleDescription{QAccessible::Heading, DisplayedText(day->Text()).trimmed(), {}};
+        if (qobject_cast<TScrollBox*>(Control))
+            return TAccessibleDescription{QAccessible::List, DisplayedText(day->Text()).trimmed(), {}};
+    }
+    if (Control->objectName() == ShowSeparatorName)
+        return TAccessibleDescription{QAccessible::Separator, {}, {}};
+    if (Control->objectName() == ShowBlockName) {
+        QStringList parts;
+        for (const TLabel* line : Control->findChildren<TLabel*>(QString(), Qt::FindDirectChildrenOnly))
+            if (const QString text = DisplayedText(line->Text()).simplified(); !text.isEmpty())
+                parts.append(text);
+        TAccessibleDescription item{QAccessible::ListItem, parts.join(QStringLiteral(", ")), {}};
+        item.Whole = true;
+        return item;
+    }
     return std::nullopt;
 }
 

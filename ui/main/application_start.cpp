@@ -1,8 +1,13 @@
 #include "ui/main/application_start.h"
 
 #include "core/app_error.h"
+#include "core/log_categories.h"
+#include "core/player_command.h"
+#include "platform/app_instance/application_service.h"
+#include "platform/app_instance/running_player.h"
 #include "platform/http/net_http_client.h"
 #include "ui/main/Unit1.h"
+#include "ui/main/application_actions.h"
 #include "ui/main/desktop_integration.h"
 
 #include <QApplication>
@@ -12,6 +17,7 @@
 #include <clocale>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -28,10 +34,79 @@ void ReportStartFailure(const QString& Message)
         QMessageBox::critical(nullptr, QStringLiteral("Tolvane Radio Player"), Message);
 }
 
+void Print(std::FILE* Stream, const QString& Text)
+{
+    std::fputs(Text.toLocal8Bit().constData(), Stream);
+    std::fflush(Stream);
+}
+
+QStringList ArgumentsOf(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+// --play, --stop, --toggle, --quit: done by the player that runs in this
+// session, or by nobody.
+int AskRunningPlayer(TPlayerRequest Request)
+{
+    const QString action = RemoteActionName(Request);
+    const RunningPlayer::TAnswer answer = RunningPlayer::RunAction(QDBusConnection::sessionBus(), action);
+    switch (answer.Outcome) {
+    case RunningPlayer::TOutcome::Done:
+        return 0;
+    case RunningPlayer::TOutcome::NotRunning:
+        Print(stderr, QStringLiteral("Tolvane Radio Player is not running%2, so nothing was done: --%1 acts on the "
+                                     "running player. Start the player first.\n")
+                          .arg(action, QDBusConnection::sessionBus().isConnected()
+                                           ? QString()
+                                           : QStringLiteral(" (there is no session bus to reach it on)")));
+        return 1;
+    case RunningPlayer::TOutcome::Failed:
+        break;
+    }
+    Print(stderr, QStringLiteral("The running Tolvane Radio Player did not take --%1: %2\n").arg(action, answer.Error));
+    return 1;
+}
+
+// The session's player already runs: its window comes forward instead of a
+// second player starting. Empty when that worked; otherwise whether to start
+// after all (the player went in the meantime) or the exit status.
+std::optional<int> HandOverToRunningPlayer()
+{
+    const RunningPlayer::TAnswer answer = RunningPlayer::Activate(QDBusConnection::sessionBus());
+    switch (answer.Outcome) {
+    case RunningPlayer::TOutcome::Done:
+        qCInfo(LogUi) << "The player already runs in this session: its window comes to the front instead";
+        return 0;
+    case RunningPlayer::TOutcome::NotRunning:
+        return std::nullopt;
+    case RunningPlayer::TOutcome::Failed:
+        break;
+    }
+    Print(stderr, QStringLiteral("Tolvane Radio Player already runs in this session but did not answer: %1\n")
+                      .arg(answer.Error));
+    return 1;
+}
+
 }   // namespace
 
 int RunPlayer(int argc, char** argv)
 {
+    // An action for the running player needs no window and no screen (it may
+    // come from a terminal or a keyboard shortcut), so it is looked for first.
+    const TPlayerCommand early = ReadPlayerCommand(ArgumentsOf(argc, argv));
+    if (early.Request == TPlayerRequest::Help) {
+        Print(stdout, PlayerCommandUsage(QStringLiteral("tolvane-radio")));
+        return 0;
+    }
+    if (IsRemoteRequest(early.Request)) {
+        QCoreApplication application(argc, argv);
+        return AskRunningPlayer(early.Request);
+    }
+
     try {
         // libcurl's global state must be set up before any thread exists.
         InitHTTPGlobal();
@@ -47,9 +122,55 @@ int RunPlayer(int argc, char** argv)
     // application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
+    // What Qt left of the command line once it took its own options (-platform, -style, ...).
+    const TPlayerCommand command = ReadPlayerCommand(application.arguments().mid(1));
+    if (command.Request == TPlayerRequest::Invalid) {
+        Print(stderr, QStringLiteral("tolvane-radio: %1\n\n").arg(command.Error) +
+                          PlayerCommandUsage(QStringLiteral("tolvane-radio")));
+        return 64;
+    }
+    if (command.Request == TPlayerRequest::Help) {
+        Print(stdout, PlayerCommandUsage(QStringLiteral("tolvane-radio")));
+        return 0;
+    }
+    if (IsRemoteRequest(command.Request))
+        return AskRunningPlayer(command.Request);
     // libmpv parses numbers with the C locale; Qt has just set the user's.
     std::setlocale(LC_NUMERIC, "C");
     SetApplicationIdentity();
+
+    // One player per desktop session: a second launch brings the first one's
+    // window forward and ends, without a second window or a second stream.
+    TApplicationService session;
+    // A player that goes between the claim and the call leaves the name free:
+    // claimed again, a few times at most.
+    for (int attempt = 1, attempts = 3; attempt <= attempts; ++attempt) {
+        bool claimed = attempt == attempts;
+        switch (session.Claim(QDBusConnection::sessionBus())) {
+        case TApplicationService::TClaim::Owned:
+            claimed = true;
+            break;
+        case TApplicationService::TClaim::OwnedElsewhere:
+            if (const std::optional<int> status = HandOverToRunningPlayer())
+                return *status;
+            // The other player went before it answered: this one takes its place.
+            if (claimed)
+                qCWarning(LogUi) << "The session's player neither answers nor goes, so this player runs on its own";
+            break;
+        case TApplicationService::TClaim::NoBus:
+            qCWarning(LogUi).noquote() << "No session bus, so this player runs on its own: another launch starts"
+                                       << "another player -" << session.ClaimError();
+            claimed = true;
+            break;
+        case TApplicationService::TClaim::Failed:
+            qCWarning(LogUi).noquote() << "The player could not take its name on the session bus, so it runs on"
+                                       << "its own:" << session.ClaimError();
+            claimed = true;
+            break;
+        }
+        if (claimed)
+            break;
+    }
 
     // The window creates the media back end and the HTTP layer; either may refuse.
     std::unique_ptr<TForm1> form;
@@ -60,6 +181,7 @@ int RunPlayer(int argc, char** argv)
         return 1;
     }
     Form1 = form.get();
+    BindApplicationActions(session, *form);
     FitToScreen(*form, QSize(int(form->ClientWidth()), int(form->ClientHeight())));
     form->show();
     // The media controls belong to the window: offered while it lives.

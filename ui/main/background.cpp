@@ -5,6 +5,7 @@
 #include "ui/main/Unit1.h"
 
 #include "core/log_categories.h"
+#include "ui/toolkit/window_raise.h"
 
 bool TForm1::HandleAppEvent(TApplicationEvent AAppEvent, QObject*)
 {
@@ -58,5 +59,7 @@ void TForm1::CallStateChanged(const QString&, TCallState ACallState)
 
 void TForm1::NotificationCenter1ReceiveLocalNotification(QObject*, const TNotification&)
 {
-    // A click on the notification does nothing more than the desktop does with it.
+    // The desktop's notification services leave it to the application to come
+    // forward when its notification is clicked or opened.
+    RaiseWindow(*this, NotificationCenter1.ActivationToken());
 }

@@ -19,6 +19,11 @@ QMargins FrameMargins(const QWidget& Window)
                     frame.bottom() - client.bottom());
 }
 
+bool WindowMayChooseItsPlace()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 void Fit(TForm& Window, QSize Design)
 {
     const QScreen* screen = Window.screen();
@@ -28,6 +33,10 @@ void Fit(TForm& Window, QSize Design)
     const QRect client = MainWindowClientArea(Design, frame, screen->availableGeometry());
     // Through the window's own size, so the resizing rules lay it out.
     Window.SetClientSize(client.width(), client.height());
+    // Where the desktop places windows itself (a Wayland compositor does not
+    // let a window choose its position), the compositor decides.
+    if (!WindowMayChooseItsPlace())
+        return;
     // A window's position is that of its frame.
     Window.move(client.left() - frame.left(), client.top() - frame.top());
 }

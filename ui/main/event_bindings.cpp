@@ -58,4 +58,5 @@ void TForm1::BindEvents()
     // The desktop's media controls, screen readers and the keyboard
     BindMediaControls();
     DescribeControls(*this);
+    BindSleepInhibitor();
 }

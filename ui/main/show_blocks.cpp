@@ -2,6 +2,7 @@
 // with the show's picture, day and time, name and description. The picture is
 // only queued here; the image loader fills it later. UI thread.
 #include "ui/main/Unit1.h"
+#include "ui/main/show_block_names.h"
 
 #include "core/html_encoding.h"
 #include "core/schedule_rules.h"
@@ -46,6 +47,7 @@ void TForm1::AddScheduleShow(TScrollBox* Column, const TXMLNode& Show, const QSt
 void TForm1::AddScheduleShow(TScrollBox* Column, const TShowFields& Show, const QString& DayName)
 {
     auto* separator = new TRectangle(Column);
+    separator->setObjectName(ShowSeparatorName);
     separator->SetHeight(3);
     separator->SetFillKind(TBrushKind::Solid);
     separator->SetFillColor(SeparatorColor);
@@ -54,6 +56,7 @@ void TForm1::AddScheduleShow(TScrollBox* Column, const TShowFields& Show, const 
     separator->SetAlign(TAlignLayout::Top);
 
     auto* block = new TRectangle(Column);
+    block->setObjectName(ShowBlockName);
     block->SetFillKind(TBrushKind::None);
     block->SetHeight(StandardShowBlockHeight);
     // Larger windows draw the whole block larger; its contents keep their own units.

@@ -139,4 +139,6 @@ void TForm1::FormClose(QObject*, TCloseAction&)
     PictureFetches.CancelAndJoin();
     NetState.reset();
     NotificationCenter1.CancelAll();
+    // Nothing plays any more, whatever the controls still show.
+    SleepInhibitor.SetHeld(false);
 }

@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 
 #include <map>
 
@@ -22,6 +24,23 @@ std::map<const QWidget*, TAccessibleDescriber>& Describers()
     return describers;
 }
 
+// A tooltip may be rich text (Qt::convertFromPlainText wraps it in <p>);
+// assistive technology reads descriptions as plain text.
+QString PlainText(const QString& Text)
+{
+    return Qt::mightBeRichText(Text) ? QTextDocumentFragment::fromHtml(Text).toPlainText() : Text;
+}
+
+// The tab control a tab belongs to, and the tab's place in it.
+std::pair<const TTabControl*, int> TabPlace(const TControl* Control)
+{
+    auto* tab = qobject_cast<const TTabItem*>(Control);
+    auto* tabs = tab ? qobject_cast<const TTabControl*>(tab->parentWidget()) : nullptr;
+    if (!tabs)
+        return {nullptr, -1};
+    return {tabs, int(tabs->Tabs().indexOf(const_cast<TTabItem*>(tab)))};
+}
+
 // A control as assistive technology sees it: role, name and action as its
 // window describes them, asked afresh each time (captions and texts change).
 class TControlAccessible : public QAccessibleWidget {
@@ -30,15 +49,35 @@ public:
 
     QAccessible::Role role() const override
     {
+        // A desktop reads the top-level window as a frame whatever else it is.
+        if (FControl->isWindow())
+            return QAccessible::Window;
         const auto description = DescribeControl(FControl);
         return description ? description->Role : QAccessibleWidget::role();
     }
     QString text(QAccessible::Text Kind) const override
     {
-        if (Kind == QAccessible::Name)
-            if (const auto description = DescribeControl(FControl))
-                return description->Name;
+        if (FControl->isWindow() && Kind == QAccessible::Name)
+            return FControl->windowTitle();
+        const auto description = DescribeControl(FControl);
+        if (Kind == QAccessible::Name && description)
+            return description->Name;
+        if (Kind == QAccessible::Description) {
+            if (description && !description->Description.isEmpty())
+                return description->Description;
+            const QString text = PlainText(QAccessibleWidget::text(Kind)).trimmed();
+            return description && text == description->Name ? QString() : text;
+        }
         return QAccessibleWidget::text(Kind);
+    }
+    QRect rect() const override
+    {
+        // A tab is where its header is drawn: its page lies out of sight unless selected.
+        if (const auto [tabs, index] = TabPlace(FControl); tabs && tabs->isVisible()) {
+            const QRect header = tabs->HeaderRect(index).toAlignedRect();
+            return QRect(tabs->mapToGlobal(header.topLeft()), header.size());
+        }
+        return QAccessibleWidget::rect();
     }
     QAccessible::State state() const override
     {
@@ -46,6 +85,14 @@ public:
         if (HasAction()) {
             state.focusable = true;
             state.focused = FControl->hasFocus();
+        }
+        if (const auto [tabs, index] = TabPlace(FControl); tabs) {
+            state.selectable = true;
+            state.selected = index == tabs->TabIndex();
+        } else if (!FControl->isWindow() && FControl->isVisible()) {
+            const QWidget* window = FControl->window();
+            const QRect area(FControl->mapTo(window, QPoint(0, 0)), FControl->size());
+            state.offscreen = !window->rect().intersects(area);
         }
         return state;
     }
@@ -61,11 +108,31 @@ public:
             RunGuarded(description->Action);
     }
 
+    // A whole element keeps its parts to itself.
+    int childCount() const override { return IsWhole() ? 0 : QAccessibleWidget::childCount(); }
+    QAccessibleInterface* child(int Index) const override
+    {
+        return IsWhole() ? nullptr : QAccessibleWidget::child(Index);
+    }
+    int indexOfChild(const QAccessibleInterface* Child) const override
+    {
+        return IsWhole() ? -1 : QAccessibleWidget::indexOfChild(Child);
+    }
+    QAccessibleInterface* childAt(int X, int Y) const override
+    {
+        return IsWhole() ? nullptr : QAccessibleWidget::childAt(X, Y);
+    }
+
 private:
     bool HasAction() const
     {
         const auto description = DescribeControl(FControl);
         return description && description->Action;
+    }
+    bool IsWhole() const
+    {
+        const auto description = DescribeControl(FControl);
+        return description && description->Whole;
     }
     TControl* FControl;
 };

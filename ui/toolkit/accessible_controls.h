@@ -12,21 +12,40 @@
 //     controls), scrolling it into view, with a focus mark drawn around it;
 //   - Enter and Space run the focused control's action, as a click does.
 // Every other key goes on as before. UI thread only.
+//
+// Whatever the describer says, a described window is a window (a frame)
+// named by its title; a tab of a tab control is placed at its header and
+// says whether it is the selected one; a control wholly outside its window
+// (a tab's page not shown, a page slid away) says it is off screen; and no
+// description carries markup (a rich-text tooltip is read as plain text).
 
 #include <QAccessible>
 #include <QString>
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QWidget;
 class TControl;
 
 struct TAccessibleDescription {
+    TAccessibleDescription() = default;
+    TAccessibleDescription(QAccessible::Role ARole, QString AName, std::function<void()> AnAction = {})
+        : Role(ARole), Name(std::move(AName)), Action(std::move(AnAction))
+    {
+    }
+
     QAccessible::Role Role = QAccessible::Client;
     QString Name;
     // Empty for a control a listener does not act on (a text to read).
     std::function<void()> Action;
+    // Read after the name; plain text. Empty: the control's tooltip as plain
+    // text, unless that only repeats the name.
+    QString Description;
+    // One element for assistive technology: the name says all that the
+    // control's parts show, so the parts themselves are not listed.
+    bool Whole = false;
 };
 
 // Describes a control of the window, or gives nothing for one it leaves to Qt.

@@ -1,6 +1,8 @@
 #include "ui/toolkit/web_browser.h"
 
+#include "core/address_kind.h"
 #include "core/address_rules.h"
+#include "core/log_categories.h"
 #include "ui/toolkit/web_engine_loader.h"
 
 #include <QLabel>
@@ -15,15 +17,17 @@ TWebBrowser::TWebBrowser(QWidget* Parent) : TControl(Parent)
 
 TWebBrowser::~TWebBrowser() = default;
 
-bool TWebBrowser::EngineCanStart()
+QString TWebBrowser::EngineStartProblem()
 {
 #ifdef Q_OS_UNIX
     // As root with the sandbox on, the engine ends the whole program when it starts.
-    if (geteuid() == 0)
-        return qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") ||
-               qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QLatin1String("--no-sandbox"));
+    const bool sandboxOff = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") ||
+                            qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QLatin1String("--no-sandbox"));
+    if (geteuid() == 0 && !sandboxOff)
+        return tr("the web engine does not run as the system administrator (root), since its sandbox cannot "
+                  "protect the system there. Run the player as an ordinary user.");
 #endif
-    return true;
+    return {};
 }
 
 QWidget* TWebBrowser::View() const
@@ -52,17 +56,27 @@ void TWebBrowser::Navigate(const QString& URL)
 
 void TWebBrowser::ShowPage()
 {
+    // Shown again below while the page still cannot be shown.
     if (FUnavailableMessage)
-        FUnavailableMessage->setVisible(!IsBlank());
+        FUnavailableMessage->hide();
     if (!FViewWidget) {
-        if (IsBlank() || !EngineCanStart())
+        if (IsBlank())
             return;
+        if (const QString problem = EngineStartProblem(); !problem.isEmpty()) {
+            ShowUnavailableMessage(problem);
+            return;
+        }
         IWebEngineModule* module = TWebEngineLoader::Module();
         if (!module) {
-            ShowUnavailableMessage();
+            ShowUnavailableMessage(tr("the player's web page component could not be loaded (%1). Reinstalling "
+                                      "the player brings it back.")
+                                       .arg(TWebEngineLoader::LoadError()));
             return;
         }
         FView = module->CreateView(this, [](const QUrl& Address) { return IsWebPageAddress(Address.toString()); });
+        // On the UI thread, from the engine's signal; the view is a child, so
+        // it does not outlive this browser.
+        FView->SetFailureHandler([this](const QString& Reason) { ShowUnavailableMessage(Reason); });
         FViewWidget = FView->Widget();
         FViewWidget->setFocusPolicy(focusPolicy());
         FViewWidget->setGeometry(rect());
@@ -71,20 +85,25 @@ void TWebBrowser::ShowPage()
     FView->Load(QUrl(FURL, QUrl::TolerantMode));
 }
 
-void TWebBrowser::ShowUnavailableMessage()
+void TWebBrowser::ShowUnavailableMessage(const QString& Reason)
 {
+    if (Reason != FLoggedReason) {
+        FLoggedReason = Reason;
+        qCWarning(LogUi).noquote() << "The web page" << AddressForLog(FURL) << "cannot be shown:" << Reason;
+    }
     if (!FUnavailableMessage) {
-        FUnavailableMessage = new QLabel(
-            tr("This page cannot be shown here: the player's web page component is missing. "
-               "Reinstalling the player brings it back."),
-            this);
+        FUnavailableMessage = new QLabel(this);
         FUnavailableMessage->setObjectName(QStringLiteral("WebPageUnavailable"));
+        // The reason may name paths and addresses: never read as markup.
+        FUnavailableMessage->setTextFormat(Qt::PlainText);
         FUnavailableMessage->setAlignment(Qt::AlignCenter);
         FUnavailableMessage->setWordWrap(true);
         FUnavailableMessage->setMargin(12);
         FUnavailableMessage->setGeometry(rect());
     }
+    FUnavailableMessage->setText(tr("This page cannot be shown here: %1").arg(Reason));
     FUnavailableMessage->show();
+    FUnavailableMessage->raise();
 }
 
 void TWebBrowser::showEvent(QShowEvent* Event)

@@ -19,12 +19,14 @@ class QLabel;
 // addresses (and about:blank) are loaded, by Navigate and by links inside the
 // page alike; any other address is dropped and the page stays as it is.
 //
-// When the module cannot be loaded the browser shows a short message in place
-// of the page; the rest of the window goes on as before.
+// A page that cannot be shown says why, in place of the page: "This page
+// cannot be shown here: " and the reason (the module cannot be loaded, the
+// engine cannot start, its page process crashed or was killed), and the log
+// says the same with the address. The rest of the window goes on as before.
 //
 // WebEngine's sandbox cannot run as root: when the player runs as root and
 // nothing has turned the sandbox off (tests do, the shipped player never
-// does), no view is created and the page stays blank instead of the engine
+// does), no view is created and the page says so, instead of the engine
 // ending the program.
 class TWebBrowser : public TControl {
     Q_OBJECT
@@ -40,18 +42,21 @@ public:
     QWidget* View() const;
     // The address the view shows; empty without a view.
     QUrl ViewURL() const;
-    // The message shown instead of the page when the engine is missing; null until needed.
+    // The message shown instead of the page when it cannot be shown; null until needed.
     QLabel* UnavailableMessage() const { return FUnavailableMessage; }
+
+    // Why no web engine can start in this process (empty when it can): as root
+    // its sandbox cannot run, unless the environment turned the sandbox off.
+    static QString EngineStartProblem();
 
 protected:
     void BoundsChanged() override;
     void showEvent(QShowEvent* Event) override;
 
 private:
-    static bool EngineCanStart();
     bool IsBlank() const;
     void ShowPage();
-    void ShowUnavailableMessage();
+    void ShowUnavailableMessage(const QString& Reason);
 
     QString FURL = QStringLiteral("about:blank");
     // The view is a child widget: Qt frees it with the browser, and the guard
@@ -59,4 +64,6 @@ private:
     IWebView* FView = nullptr;
     QPointer<QWidget> FViewWidget;
     QLabel* FUnavailableMessage = nullptr;
+    // The reason last logged: each reason is logged once, not at every page.
+    QString FLoggedReason;
 };

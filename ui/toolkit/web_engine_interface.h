@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QUrl>
 #include <QtPlugin>
 
@@ -21,6 +22,10 @@ public:
     virtual QWidget* Widget() = 0;
     virtual void Load(const QUrl& URL) = 0;
     virtual QUrl URL() const = 0;
+    // Called on the UI thread when the view can no longer show its page (its
+    // page process crashed, was killed or could not start), with the engine's
+    // reason in words; the next Load starts a new page process.
+    virtual void SetFailureHandler(std::function<void(const QString& Reason)> Handler) = 0;
 
 protected:
     IWebView() = default;
@@ -45,5 +50,5 @@ protected:
     IWebEngineModule& operator=(const IWebEngineModule&) = default;
 };
 
-#define TOLVANE_WEB_ENGINE_MODULE_IID "org.tolvane.radio.WebEngineModule/1.0"
+#define TOLVANE_WEB_ENGINE_MODULE_IID "org.tolvane.radio.WebEngineModule/1.1"
 Q_DECLARE_INTERFACE(IWebEngineModule, TOLVANE_WEB_ENGINE_MODULE_IID)

@@ -1,0 +1,130 @@
+#include "platform/app_instance/application_service.h"
+
+#include "core/desktop_identity.h"
+#include "core/log_categories.h"
+
+#include <QDBusError>
+#include <QDBusMessage>
+
+const QString TApplicationService::BusName = DesktopIdentity::AppId;
+const QString TApplicationService::ObjectPath = QStringLiteral("/org/tolvane/RadioPlayer");
+const QString TApplicationService::Interface = QStringLiteral("org.freedesktop.Application");
+const QStringList TApplicationService::Actions{QStringLiteral("play"), QStringLiteral("stop"),
+                                               QStringLiteral("toggle"), QStringLiteral("quit")};
+
+namespace {
+
+// RequestName's flag and answers (the bus's own numbers).
+constexpr uint DoNotQueue = 4;
+constexpr uint PrimaryOwner = 1;
+constexpr uint Exists = 3;
+constexpr uint AlreadyOwner = 4;
+
+// The bus daemon answers at once; this only bounds a daemon that hangs.
+constexpr int BusTimeoutMs = 5000;
+
+QDBusMessage BusDaemonCall(const QString& Method)
+{
+    return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                          QStringLiteral("org.freedesktop.DBus"), Method);
+}
+
+void Run(const std::function<void()>& Handler)
+{
+    if (Handler)
+        Handler();
+}
+
+}   // namespace
+
+TApplicationService::TApplicationService(QObject* Parent) : QObject(Parent) {}
+
+TApplicationService::~TApplicationService()
+{
+    if (!FBus)
+        return;
+    if (FNameOwned) {
+        QDBusMessage release = BusDaemonCall(QStringLiteral("ReleaseName"));
+        release << BusName;
+        FBus->call(release, QDBus::NoBlock);
+    }
+    if (FObjectRegistered)
+        FBus->unregisterObject(ObjectPath);
+}
+
+TApplicationService::TClaim TApplicationService::Claim(const QDBusConnection& Bus)
+{
+    FBus = Bus;
+    if (!FBus->isConnected()) {
+        FClaimError = FBus->lastError().message();
+        return TClaim::NoBus;
+    }
+    // Offered before the name is taken, so the first call to the name finds it.
+    if (!FBus->registerObject(ObjectPath, this, QDBusConnection::ExportAllSlots)) {
+        FClaimError = QStringLiteral("the object %1 could not be offered: %2")
+                          .arg(ObjectPath, FBus->lastError().message());
+        return TClaim::Failed;
+    }
+    FObjectRegistered = true;
+
+    QDBusMessage request = BusDaemonCall(QStringLiteral("RequestName"));
+    request << BusName << DoNotQueue;
+    const QDBusMessage reply = FBus->call(request, QDBus::Block, BusTimeoutMs);
+    const uint answer = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+                            ? reply.arguments().constFirst().toUInt()
+                            : 0;
+    if (answer == PrimaryOwner || answer == AlreadyOwner) {
+        FNameOwned = true;
+        return TClaim::Owned;
+    }
+    FBus->unregisterObject(ObjectPath);
+    FObjectRegistered = false;
+    if (answer == Exists)
+        return TClaim::OwnedElsewhere;
+    FClaimError = reply.type() == QDBusMessage::ErrorMessage
+                      ? reply.errorMessage()
+                      : QStringLiteral("the bus answered %1 when asked for %2").arg(answer).arg(BusName);
+    return TClaim::Failed;
+}
+
+QString TApplicationService::ActivationTokenOf(const QVariantMap& PlatformData)
+{
+    // X11's startup id ("desktop-startup-id") is no token for Wayland, and Qt
+    // offers no way to hand it to an X11 window already shown: an X11 window
+    // manager raises the window without it.
+    return PlatformData.value(QStringLiteral("activation-token")).toString();
+}
+
+void TApplicationService::Activate(const QVariantMap& PlatformData)
+{
+    qCInfo(LogUi) << "Asked to come to the front (another launch of the player)";
+    if (OnActivate)
+        OnActivate(ActivationTokenOf(PlatformData));
+}
+
+void TApplicationService::Open(const QStringList&, const QVariantMap&)
+{
+    if (calledFromDBus())
+        sendErrorReply(QDBusError::NotSupported, QStringLiteral("The player plays its station and opens nothing else"));
+}
+
+void TApplicationService::ActivateAction(const QString& ActionName, const QVariantList&, const QVariantMap&)
+{
+    const std::function<void()>* handler = nullptr;
+    if (ActionName == Actions[0])
+        handler = &OnPlay;
+    else if (ActionName == Actions[1])
+        handler = &OnStop;
+    else if (ActionName == Actions[2])
+        handler = &OnToggle;
+    else if (ActionName == Actions[3])
+        handler = &OnQuit;
+    if (!handler) {
+        if (calledFromDBus())
+            sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("No action \"%1\"; the player has %2")
+                                                    .arg(ActionName, Actions.join(QStringLiteral(", "))));
+        return;
+    }
+    qCInfo(LogUi).noquote() << "Asked to" << ActionName << "(from the command line or the desktop)";
+    Run(*handler);
+}
