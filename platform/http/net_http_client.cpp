@@ -23,9 +23,6 @@
 namespace {
 
 constexpr long MaxRedirects = 10;
-// The connect and response time-outs bound a fetch that stalls; this bounds one
-// that trickles, and is only a backstop.
-constexpr long WholeTransferTimeoutMs = 60000;
 
 // How long the transfer loop sleeps when nothing happens; a cancel wakes it
 // at once, so this only paces the time-out checks.
@@ -150,10 +147,13 @@ struct TNetHTTPRequest::TTransfer {
         QByteArray ContentType;
     };
 
-    TResult Run(const TNetHTTPClient& Client, const QString& URL, qint64 Limit, TCancellation* Cancellation);
+    TResult Run(const TNetHTTPClient& Client, const QString& URL, qint64 Limit, int TransferMs,
+                TCancellation* Cancellation);
     CURLcode Perform(TCancellation* Cancellation);
     void Configure(const TNetHTTPClient& Client, const QByteArray& EncodedURL);
     [[noreturn]] void ThrowFailure(CURLcode Code, const QString& URL) const;
+    // The address a failure names: URL, or where its redirects led.
+    QString FailedAddress(CURLcode Code, const QString& URL) const;
 
     static size_t Receive(char* Data, size_t Size, size_t Count, void* Transfer);
     static size_t ReceiveHeader(char* Data, size_t Size, size_t Count, void* Transfer);
@@ -179,6 +179,9 @@ struct TNetHTTPRequest::TTransfer {
     Clock::time_point LastActivity;
     bool WatchingSilence = false;
     bool SilentTooLong = false;
+    // The bound on the whole transfer, and when it began.
+    std::chrono::milliseconds TransferBound{TNetHTTPRequest::DefaultMaxTransferMs};
+    Clock::time_point Started;
 };
 
 size_t TNetHTTPRequest::TTransfer::Receive(char* Data, size_t Size, size_t Count, void* TransferPtr)
@@ -289,7 +292,7 @@ void TNetHTTPRequest::TTransfer::Configure(const TNetHTTPClient& Client, const Q
     const long responseSeconds = std::max(1L, (long(Client.ResponseTimeout) + 999) / 1000);
     SetOption(h, CURLOPT_LOW_SPEED_LIMIT, 1L, "response time-out");
     SetOption(h, CURLOPT_LOW_SPEED_TIME, responseSeconds, "response time-out");
-    SetOption(h, CURLOPT_TIMEOUT_MS, WholeTransferTimeoutMs, "transfer time-out");
+    SetOption(h, CURLOPT_TIMEOUT_MS, long(TransferBound.count()), "transfer time-out");
 
     // libcurl inflates what it asked for; the body we see is the plain one.
     SetOption(h, CURLOPT_ACCEPT_ENCODING, "gzip", "encoding");
@@ -308,7 +311,7 @@ void TNetHTTPRequest::TTransfer::Configure(const TNetHTTPClient& Client, const Q
 
 TNetHTTPRequest::TTransfer::TResult TNetHTTPRequest::TTransfer::Run(const TNetHTTPClient& Client,
                                                                    const QString& URL, qint64 Limit,
-                                                                   TCancellation* Token)
+                                                                   int TransferMs, TCancellation* Token)
 {
     if (Token && Token->Cancelled())
         throw ENetHTTPCancelled(QStringLiteral("Cancelled fetching %1").arg(URL));
@@ -333,6 +336,8 @@ TNetHTTPRequest::TTransfer::TResult TNetHTTPRequest::TTransfer::Run(const TNetHT
     ResponseTimeout = std::chrono::milliseconds(std::max(1, Client.ResponseTimeout));
     WatchingSilence = false;
     SilentTooLong = false;
+    TransferBound = std::chrono::milliseconds(std::max(1, TransferMs));
+    Started = Clock::now();
     ErrorText.fill('\0');
     Configure(Client, encodedURL);
 
@@ -417,6 +422,14 @@ void TNetHTTPRequest::TTransfer::ThrowFailure(CURLcode Code, const QString& URL)
         break;
     }
     case CURLE_OPERATION_TIMEDOUT:
+        if (Clock::now() - Started >= TransferBound) {
+            // libcurl says the same of a connection not made in time; this is
+            // a transfer that went on too long.
+            throw ENetHTTPTransferTooLong(
+                QStringLiteral("Gave up on %1: not complete after %2 ms")
+                    .arg(FailedAddress(Code, URL),
+                         QString::number(std::chrono::duration_cast<std::chrono::milliseconds>(TransferBound).count())));
+        }
         what = QStringLiteral("Timed out fetching %1: %2");
         break;
     case CURLE_SSL_CONNECT_ERROR:
@@ -467,7 +480,22 @@ void TNetHTTPRequest::TTransfer::ThrowFailure(CURLcode Code, const QString& URL)
     }
     if (what.isEmpty())
         what = QStringLiteral("Could not fetch %1: %2");
-    throw ENetHTTPClientException(what.arg(URL, detail));
+    throw ENetHTTPClientException(what.arg(FailedAddress(Code, URL), detail));
+}
+
+QString TNetHTTPRequest::TTransfer::FailedAddress(CURLcode Code, const QString& URL) const
+{
+    // After a redirect the address that failed is where the redirect led,
+    // not the one asked for: name both. A refused redirect names its target
+    // in its own words already.
+    long redirects = 0;
+    const char* target = nullptr;
+    if (Code == CURLE_UNSUPPORTED_PROTOCOL || Code == CURLE_TOO_MANY_REDIRECTS ||
+        curl_easy_getinfo(Handle, CURLINFO_REDIRECT_COUNT, &redirects) != CURLE_OK || redirects <= 0 ||
+        curl_easy_getinfo(Handle, CURLINFO_EFFECTIVE_URL, &target) != CURLE_OK || !target)
+        return URL;
+    // The target comes from the server: it is shown without credentials and cut when long.
+    return QStringLiteral("%1 (redirected from %2)").arg(AddressForLog(QString::fromUtf8(target)), URL);
 }
 
 TNetHTTPRequest::TNetHTTPRequest(TNetHTTPClient& Client, TCancelToken Cancellation)
@@ -479,7 +507,7 @@ TNetHTTPRequest::~TNetHTTPRequest() = default;
 
 TNetHTTPRequest::TResponse TNetHTTPRequest::Get(const QString& URL)
 {
-    const auto result = FTransfer->Run(FClient, URL, MaxBodyBytes, FCancellation.get());
+    const auto result = FTransfer->Run(FClient, URL, MaxBodyBytes, MaxTransferMs, FCancellation.get());
     TResponse response;
     response.StatusCode = int(result.StatusCode);
     response.ContentAsString = DecodeHTTPBody(FTransfer->Body, result.ContentType);
@@ -491,7 +519,7 @@ TNetHTTPRequest::TResponse TNetHTTPRequest::Get(const QString& URL)
 
 int TNetHTTPRequest::Get(const QString& URL, QByteArray& Body)
 {
-    const auto result = FTransfer->Run(FClient, URL, MaxBodyBytes, FCancellation.get());
+    const auto result = FTransfer->Run(FClient, URL, MaxBodyBytes, MaxTransferMs, FCancellation.get());
     Body = std::move(FTransfer->Body);
     FTransfer->Body = QByteArray();
     return int(result.StatusCode);

@@ -27,6 +27,13 @@ public:
     using ENetHTTPClientException::ENetHTTPClientException;
 };
 
+// A transfer that was still under way when its whole time ran out
+// (TNetHTTPRequest::MaxTransferMs): a server that sends, but too slowly.
+class ENetHTTPTransferTooLong : public ENetHTTPClientException {
+public:
+    using ENetHTTPClientException::ENetHTTPClientException;
+};
+
 // The player's one HTTP client. Its settings are fixed by the station's server,
 // which identifies the player by its User-Agent.
 //
@@ -94,6 +101,12 @@ public:
     // while it arrives, with a message naming the address and the limit.
     qint64 MaxBodyBytes = DefaultMaxBodyBytes;
     static constexpr qint64 DefaultMaxBodyBytes = qint64(64) * 1024 * 1024;
+    // The longest the next transfers may take in all, from the request to the
+    // last byte, redirects included; one still under way then fails with
+    // ENetHTTPTransferTooLong. The connect and response time-outs bound a
+    // server that stalls, this one a server that trickles.
+    int MaxTransferMs = DefaultMaxTransferMs;
+    static constexpr int DefaultMaxTransferMs = 60000;
 
 private:
     TCancelToken FCancellation;
