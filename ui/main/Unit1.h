@@ -231,6 +231,11 @@ public:
     TNotificationCenter NotificationCenter1;
     // The image loader threads, one per run; the window waits for them before it goes.
     TBackgroundThreads ImageLoaderThreads;
+    // The loader's downloads: how many run at once (each on its own
+    // connection), and how long one picture's whole transfer may take before
+    // the logo stands in for it.
+    int PictureConnections = 4;
+    int PictureTransferMs = 15000;
     // Reports the window minimised or hidden as the application in the background.
     std::unique_ptr<TApplicationEventService> ApplicationEventService;
 
