@@ -142,6 +142,9 @@ public:
 
     // ---- Start-up, reload and shutdown ----
     void FormClose(QObject* Sender, TCloseAction& Action);
+    // Once the window has closed: the update notice and any error message go
+    // with it, as with an application's main window.
+    void CloseOwnedWindows();
     void StartupTimerTimer(QObject* Sender);
     void ReloadStation();
     // Fetches the configuration off the UI thread and applies it on the UI
