@@ -422,9 +422,11 @@ void TNetHTTPRequest::TTransfer::ThrowFailure(CURLcode Code, const QString& URL)
         break;
     }
     case CURLE_OPERATION_TIMEDOUT:
-        if (Clock::now() - Started >= TransferBound) {
-            // libcurl says the same of a connection not made in time; this is
-            // a transfer that went on too long.
+        // libcurl says the same of a connection not made in time. Its clock
+        // and ours may differ by a few milliseconds at the bound, and the
+        // transfer loop looks at it every IdleWaitMs at most.
+        if (Clock::now() - Started + std::chrono::milliseconds(IdleWaitMs) >= TransferBound) {
+            // A transfer that went on too long.
             throw ENetHTTPTransferTooLong(
                 QStringLiteral("Gave up on %1: not complete after %2 ms")
                     .arg(FailedAddress(Code, URL),
