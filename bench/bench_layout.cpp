@@ -8,8 +8,11 @@
 #include "ui/main/Unit1.h"
 #include "ui/update/Unit2.h"
 
+#include <httplib.h>
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -19,6 +22,10 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -53,6 +60,31 @@ QByteArray MenuOf(int Entries)
         entries += "<INFO><visible>true</visible><title>Page " + QByteArray::number(i) + "</title><icon>" +
                    QByteArray::number(i) + ".png</icon>" + Paragraph(i) + "</INFO>";
     return Config(entries);
+}
+
+// Information entries of the smallest kind, each with a picture of its own: a
+// tile, a page and a download apiece. 40,000 of them stay under the
+// configuration's 4 MiB limit.
+QByteArray MenuWithPicturesOf(int Entries)
+{
+    QByteArray entries;
+    for (int i = 0; i < Entries; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        entries += "<INFO><visible>true</visible><title>P" + n + "</title><icon>" + n + ".png</icon><Text>t</Text></INFO>";
+    }
+    return Config(entries);
+}
+
+// A small picture, as a station's icons are once scaled for a phone.
+QByteArray SmallPicture()
+{
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(QColor(40, 120, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 QByteArray ScheduleEntry()
@@ -293,6 +325,141 @@ Figures UpdateRun(LocalServer& Server, int Lines)
     return figures;
 }
 
+// The longest the UI thread went without running a 10 ms timer: what a
+// listener feels as a window that does not answer.
+class TStallMeter {
+public:
+    TStallMeter()
+    {
+        FTicker.setTimerType(Qt::PreciseTimer);
+        FTicker.setInterval(10);
+        QObject::connect(&FTicker, &QTimer::timeout, [this] {
+            FLongest = std::max(FLongest, MsSince(FSinceTick));
+            FSinceTick.restart();
+        });
+        FSinceTick.start();
+        FTicker.start();
+    }
+    double LongestMs() { return std::max(FLongest, MsSince(FSinceTick)); }
+
+private:
+    QTimer FTicker;
+    QElapsedTimer FSinceTick;
+    double FLongest = 0;
+};
+
+struct LoadFigures {
+    double Walk = 0;     // the configuration's walk: one step on the UI thread
+    double Loader = 0;   // from the loader's start to its last step, wall clock
+    double Ui = 0;       // the UI thread's working time over both
+    double Stall = 0;    // the longest the UI thread stood still while the loader ran
+    bool Complete = false;
+};
+
+// A station that sends each answer at once (TCP_NODELAY), as a web server
+// does: cpp-httplib's default leaves Nagle's algorithm on, which holds the body
+// of a small answer back until the client's delayed ACK (~40 ms), and that
+// wait, not the player, would be most of a picture's time.
+class PromptStation {
+public:
+    PromptStation() : FPicture(SmallPicture().toStdString())
+    {
+        FServer.set_tcp_nodelay(true);
+        FServer.Get("/livedata/radioplayer.xml", [this](const httplib::Request&, httplib::Response& response) {
+            std::lock_guard lock(FLock);
+            response.set_content(FConfiguration, "text/xml; charset=utf-8");
+        });
+        FServer.Get(R"(/icons/\d+\.png)", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_content(FPicture, "image/png");
+        });
+        FPort = FServer.bind_to_any_port("127.0.0.1");
+        FThread = std::thread([this] { FServer.listen_after_bind(); });
+        while (!FServer.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~PromptStation()
+    {
+        FServer.stop();
+        FThread.join();
+    }
+    QString BaseURL() const { return QStringLiteral("http://127.0.0.1:%1/").arg(FPort); }
+    void ServeConfiguration(const QByteArray& Document)
+    {
+        std::lock_guard lock(FLock);
+        FConfiguration = Document.toStdString();
+    }
+
+private:
+    const std::string FPicture;
+    std::mutex FLock;
+    std::string FConfiguration;
+    httplib::Server FServer;
+    int FPort = 0;
+    std::thread FThread;
+};
+
+// The whole load as at a real start, in a shown window: the configuration's
+// walk, then the image loader until its last step ends "Loading...".
+LoadFigures LoadRun(PromptStation& Station, int Entries)
+{
+    TWindow form(new TForm1);
+    form->StartupTimer->SetEnabled(false);
+    form->StationBaseURL = Station.BaseURL();
+    form->show();
+    QApplication::processEvents();
+    LoadFigures figures;
+    QElapsedTimer clock;
+    std::unique_ptr<TStallMeter> stalls;
+    const UITime step = UIThreadTime([&](std::function<void()> Done) {
+        QObject::connect(form->NoDataMsg, &TControl::VisibleChanged, form.get(), [Done](bool Visible) {
+            if (!Visible)
+                Done();
+        });
+        clock.start();
+        form->LoadStationConfig([&] {
+            figures.Walk = MsSince(clock);
+            clock.restart();
+            stalls = std::make_unique<TStallMeter>();
+            form->ProcessImageList();
+        });
+    });
+    figures.Loader = MsSince(clock);
+    figures.Ui = step.Wall;
+    figures.Stall = stalls ? stalls->LongestMs() : 0;
+    const auto* last = form->MenuPage->Controls().isEmpty() ? nullptr : form->MenuPage->Controls().last();
+    const auto* picture = last ? qobject_cast<const TRectangle*>(last->Controls().value(0)) : nullptr;
+    figures.Complete = form->MenuPage->Controls().size() == Entries && picture && !picture->FillBitmap()->IsEmpty() &&
+                       !form->NoDataMsg->Visible();
+    return figures;
+}
+
+void MeasureLoading(const std::vector<int>& Sizes, int Runs)
+{
+    PromptStation station;
+    std::printf("\nWhole load (LoadStationConfig, then ProcessImageList until \"Loading...\" ends), INFO entries "
+                "with a picture each, window shown\n%10s %10s %10s %10s %10s %12s %10s\n",
+                "entries", "walk ms", "loader ms", "total ms", "UI ms", "longest stall", "per 1000");
+    for (int size : Sizes) {
+        station.ServeConfiguration(MenuWithPicturesOf(size));
+        std::vector<double> walk, loader, total, ui, stall;
+        bool complete = true;
+        for (int run = 0; run < Runs; ++run) {
+            const LoadFigures figures = LoadRun(station, size);
+            walk.push_back(figures.Walk);
+            loader.push_back(figures.Loader);
+            total.push_back(figures.Walk + figures.Loader);
+            ui.push_back(figures.Ui);
+            stall.push_back(figures.Stall);
+            complete = complete && figures.Complete;
+        }
+        Expect(complete, "the menu does not hold every tile with its picture");
+        const double totalMs = ::Median(total);
+        std::printf("%10d %10.1f %10.1f %10.1f %10.1f %12.1f %10.1f\n", size, ::Median(walk), ::Median(loader), totalMs,
+                    ::Median(ui), ::Median(stall), totalMs * 1000.0 / size);
+        std::fflush(stdout);
+    }
+}
+
 void Measure(const char* What, const char* Unit, const std::vector<int>& Sizes,
              const std::function<Figures(int)>& Run, int Runs)
 {
@@ -321,7 +488,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    // A second argument picks one measurement: info, menu, schedule or update;
+    // A second argument picks one measurement: info, menu, schedule, load or update;
     // the ones after it replace its sizes (for a profiler's run at two sizes).
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     std::vector<int> sizes;
@@ -342,6 +509,8 @@ int main(int argc, char** argv)
     if (wanted("schedule"))
         Measure("Schedule (LoadStationConfig, all shows on one day)", "shows", sizesOr({100, 1000, 10000}),
             [&](int n) { return ScheduleRun(server, n); }, runs);
+    if (wanted("load"))
+        MeasureLoading(sizesOr({1000, 10000, 40000}), runs);
     if (wanted("update"))
         Measure("Update notice (CheckForUpdate)", "lines", sizesOr({1000, 10000, 100000}),
             [&](int n) { return UpdateRun(server, n); }, runs);

@@ -24,13 +24,33 @@ TAddressKind ClassifyAddress(const QString& Address)
     return TAddressKind::Other;
 }
 
-QString AddressForLog(const QString& Address)
+namespace {
+
+// A data: address holds a whole file, and a station may send an address of any
+// length: past this the log keeps the beginning and says how long it was.
+constexpr qsizetype LongestLoggedAddress = 300;
+constexpr qsizetype KeptOfALongAddress = 200;
+
+QString WithoutCredentials(const QString& Address)
 {
     QUrl url(Address, QUrl::TolerantMode);
     if (!url.isValid() || url.userInfo().isEmpty())
         return Address;
     url.setUserInfo(QString());
     return url.toString();
+}
+
+}   // namespace
+
+QString AddressForLog(const QString& Address)
+{
+    const QString shown = WithoutCredentials(Address);
+    if (shown.size() <= LongestLoggedAddress)
+        return shown;
+    qsizetype kept = KeptOfALongAddress;
+    if (shown.at(kept - 1).isHighSurrogate())
+        --kept;
+    return QStringLiteral("%1... (%2 characters)").arg(shown.left(kept)).arg(Address.size());
 }
 
 QString MessageForLog(const QString& Message, const QString& Address)

@@ -27,8 +27,9 @@ enum class TAddressKind {
 TAddressKind ClassifyAddress(const QString& Address);
 
 // The address as a log may show it: without a user name and password, so a
-// stream address with credentials never reaches a log. Text that is no
-// address is returned as it is.
+// stream address with credentials never reaches a log; and, when longer than
+// a few hundred characters, its beginning with its length. Other text that is
+// no address is returned as it is.
 QString AddressForLog(const QString& Address);
 
 // Message with every occurrence of Address replaced by AddressForLog(Address):

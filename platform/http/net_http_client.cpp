@@ -152,6 +152,8 @@ struct TNetHTTPRequest::TTransfer {
     CURLcode Perform(TCancellation* Cancellation);
     void Configure(const TNetHTTPClient& Client, const QByteArray& EncodedURL);
     [[noreturn]] void ThrowFailure(CURLcode Code, const QString& URL) const;
+    // The address a failure names: URL, or where its redirects led.
+    QString FailedAddress(CURLcode Code, const QString& URL) const;
 
     static size_t Receive(char* Data, size_t Size, size_t Count, void* Transfer);
     static size_t ReceiveHeader(char* Data, size_t Size, size_t Count, void* Transfer);
@@ -423,11 +425,13 @@ void TNetHTTPRequest::TTransfer::ThrowFailure(CURLcode Code, const QString& URL)
         break;
     }
     case CURLE_OPERATION_TIMEDOUT:
-        // The connect time-out ends the same way; only the whole bound takes
-        // this long. libcurl counts whole milliseconds on a clock of its own
-        // and can end the transfer a fraction of one early.
+        // libcurl says the same of a connection not made in time; only the
+        // whole bound takes this long. Its clock and ours may differ by a
+        // fraction of a millisecond at the bound.
         if (Clock::now() - Started + WholeTimeoutSlack >= WholeTimeout)
-            detail = QStringLiteral("the whole answer took longer than %1 ms").arg(WholeTimeout.count());
+            throw ENetHTTPTransferTooLong(QStringLiteral("Timed out fetching %1: the whole answer took longer than %2 ms")
+                                              .arg(FailedAddress(Code, URL))
+                                              .arg(WholeTimeout.count()));
         what = QStringLiteral("Timed out fetching %1: %2");
         break;
     case CURLE_SSL_CONNECT_ERROR:
@@ -478,7 +482,22 @@ void TNetHTTPRequest::TTransfer::ThrowFailure(CURLcode Code, const QString& URL)
     }
     if (what.isEmpty())
         what = QStringLiteral("Could not fetch %1: %2");
-    throw ENetHTTPClientException(what.arg(URL, detail));
+    throw ENetHTTPClientException(what.arg(FailedAddress(Code, URL), detail));
+}
+
+QString TNetHTTPRequest::TTransfer::FailedAddress(CURLcode Code, const QString& URL) const
+{
+    // After a redirect the address that failed is where the redirect led,
+    // not the one asked for: name both. A refused redirect names its target
+    // in its own words already.
+    long redirects = 0;
+    const char* target = nullptr;
+    if (Code == CURLE_UNSUPPORTED_PROTOCOL || Code == CURLE_TOO_MANY_REDIRECTS ||
+        curl_easy_getinfo(Handle, CURLINFO_REDIRECT_COUNT, &redirects) != CURLE_OK || redirects <= 0 ||
+        curl_easy_getinfo(Handle, CURLINFO_EFFECTIVE_URL, &target) != CURLE_OK || !target)
+        return URL;
+    // The target comes from the server: it is shown without credentials and cut when long.
+    return QStringLiteral("%1 (redirected from %2)").arg(AddressForLog(QString::fromUtf8(target)), URL);
 }
 
 TNetHTTPRequest::TNetHTTPRequest(TNetHTTPClient& Client, TCancelToken Cancellation)

@@ -27,6 +27,13 @@ public:
     using ENetHTTPClientException::ENetHTTPClientException;
 };
 
+// A transfer that was still under way when its whole time ran out
+// (TNetHTTPRequest::WholeTransferTimeout): a server that sends, but too slowly.
+class ENetHTTPTransferTooLong : public ENetHTTPClientException {
+public:
+    using ENetHTTPClientException::ENetHTTPClientException;
+};
+
 // The player's one HTTP client. Its settings are fixed by the station's server,
 // which identifies the player by its User-Agent.
 //
@@ -94,12 +101,11 @@ public:
     // while it arrives, with a message naming the address and the limit.
     qint64 MaxBodyBytes = DefaultMaxBodyBytes;
     static constexpr qint64 DefaultMaxBodyBytes = qint64(64) * 1024 * 1024;
-
     // The longest the next transfers may take as a whole, in ms: from the
     // start of the connection to the last byte, redirects included. The
     // client's connect and response time-outs end a transfer that stalls;
     // this ends one that trickles without ever falling silent, and fails it
-    // with a message naming the address and the bound. Every transfer is
+    // with ENetHTTPTransferTooLong, naming the address and the bound. Every transfer is
     // held to the backstop; a larger value counts as the backstop.
     int WholeTransferTimeout = MaxWholeTransferTimeout;
     static constexpr int MaxWholeTransferTimeout = 60000;

@@ -163,6 +163,7 @@ private:
     void StartBridgeLocked();
     void RunScheduleLocked();
     void CheckReloadLocked(std::unique_lock<std::mutex>& Lock);
+    void ReloadRoundFailedLocked();
     void GiveUpLocked();
     // Audio stopped coming out: when the position last moved on (libmpv tells
     // the end of a file or a buffering pause a little after that).
@@ -195,7 +196,7 @@ private:
 
     // A drop while Playing. Audio stopped coming out at FSilentSince (a
     // buffering pause, or the end of what was received); while FBridging the
-    // stream has ended and its address is reloaded every ReconnectInterval.
+    // stream has ended and its address is reloaded in rounds, a pause apart.
     std::optional<Clock::time_point> FSilentSince;
     bool FPausedForCache = false;
     bool FBridging = false;
@@ -505,8 +506,18 @@ void TMediaPlayer::TCore::RunScheduleLocked()
         FReloadInFlight = true;
         FReloadEntry = 0;
         ++FReloads;
+    } else {
+        ReloadRoundFailedLocked();
     }
-    FNextReload = Clock::now() + TMediaPlayer::ReconnectInterval;
+}
+
+void TMediaPlayer::TCore::ReloadRoundFailedLocked()
+{
+    // The next round only after a pause, counted from this one's failure: a
+    // station that is down is asked once a round, not continually.
+    FReloadInFlight = false;
+    FReloadEntry = 0;
+    FNextReload = Clock::now() + TMediaPlayer::ReconnectPause;
 }
 
 void TMediaPlayer::TCore::CheckReloadLocked(std::unique_lock<std::mutex>& Lock)
@@ -540,9 +551,7 @@ void TMediaPlayer::TCore::CheckReloadLocked(std::unique_lock<std::mutex>& Lock)
         }
         StopCoreLocked();
     }
-    // Failed: the next reload goes out at its time.
-    FReloadInFlight = false;
-    FReloadEntry = 0;
+    ReloadRoundFailedLocked();
 }
 
 void TMediaPlayer::TCore::GiveUpLocked()
@@ -650,8 +659,10 @@ void TMediaPlayer::TCore::HandleEvent(const mpv_event& Event)
                 if (FBridging && FReloadInFlight && FReloadEntry == 0) {
                     const int64_t entry =
                         Event.error >= 0 ? LoadedEntry(*static_cast<const mpv_event_command*>(Event.data)) : 0;
-                    FReloadEntry = entry;
-                    FReloadInFlight = entry != 0;
+                    if (entry != 0)
+                        FReloadEntry = entry;
+                    else
+                        ReloadRoundFailedLocked();
                 }
                 break;
             }

@@ -21,7 +21,9 @@
 //                   Stopped), or once the open has failed (State Unavailable).
 //                   Blocks for at most OpenTimeout. Only http and https
 //                   addresses are opened; any other fails at once. A .pls or
-//                   .m3u playlist is followed to the stream it names.
+//                   .m3u playlist is followed to the stream it names: it is
+//                   fetched once, and each of its entries is tried once, in
+//                   order, until one plays.
 //   Play()          Stopped with the media still open: starts it at once (State
 //                   Playing when Play returns). Stopped after Stop or after the
 //                   stream was lost: opens FileName again, blocking like
@@ -36,9 +38,10 @@
 //
 //   Drops while Playing. The audio already received is always played out: a
 //   connection that drops, closes, is refused or answers an HTTP error is
-//   heard only once that audio has run out. Meanwhile the connection is picked
-//   up again (libavformat retries at once and a second later), and once the
-//   audio has run out the player reloads FileName every ReconnectInterval.
+//   heard only once that audio has run out. Then the player gets the stream
+//   back in rounds: each round opens FileName once as above (a playlist
+//   fetched once, each entry tried once), and a round that fails is followed
+//   by a pause of ReconnectPause.
 //   When the stream comes back it plays on and State never left Playing. When
 //   no audio has come out for BridgeBound (counted from the moment the
 //   received audio ran out, or from a stall's start) the stream is lost: State
@@ -79,8 +82,10 @@ public:
     static constexpr std::chrono::milliseconds OpenTimeout{15000};
     // Longest silence still reported as Playing while the stream is got back.
     static constexpr std::chrono::milliseconds BridgeBound{10000};
-    // How often a lost stream's address is reloaded while it is bridged.
-    static constexpr std::chrono::milliseconds ReconnectInterval{1000};
+    // The pause after a failed round of getting a lost stream back. Not
+    // longer, and not growing: a station back within the bound must be heard
+    // again within about this much of its return.
+    static constexpr std::chrono::milliseconds ReconnectPause{1000};
 
     // Starts libmpv with a safe configuration. Throws EAppError when it cannot.
     TMediaPlayer();

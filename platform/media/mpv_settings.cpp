@@ -43,21 +43,15 @@ void ApplySafeSettings(TMpvHandle& Mpv)
     // playlist or a redirect asks for: both for the streams libmpv opens and
     // for those a demuxer opens itself (HLS segments).
     const char* protocols = "http,https,tls,tcp";
-    // A dropped connection is picked up again inside libavformat while the
-    // audio already received plays: at once, and once more a second later.
-    // Its back-off doubles after that (1, 3, 7 s...), too slow for a station
-    // that is back within seconds, so longer drops are bridged by the player
-    // itself, which reloads the address every second (media_player.cpp).
-    // "at_eof" because a live stream whose source or server goes away ends with
-    // a clean close; 4xx and 5xx because Icecast answers 404 or 503 while a
-    // source is away.
-    Mpv.SetKeyValueOption("stream-lavf-o", {{"protocol_whitelist", protocols},
-                                            {"reconnect", "1"},
-                                            {"reconnect_streamed", "1"},
-                                            {"reconnect_at_eof", "1"},
-                                            {"reconnect_on_network_error", "1"},
-                                            {"reconnect_on_http_error", "4xx,5xx"},
-                                            {"reconnect_delay_max", "1"}});
+    // No reconnection inside libavformat: in this version it reconnects at the
+    // end of any body whose length it was not told (and, with "at_eof", of
+    // every body), so a playlist, which is read to its end, was fetched again
+    // and again, hundreds of times a second for as long as the open lasted; and
+    // it retried a refused entry at once, a second and three seconds later.
+    // Each open now fetches a playlist once and tries each of its entries once;
+    // a dropped stream is got back by the player itself, in rounds a second
+    // apart (media_player.cpp).
+    Mpv.SetKeyValueOption("stream-lavf-o", {{"protocol_whitelist", protocols}});
     Mpv.SetKeyValueOption("demuxer-lavf-o", {{"protocol_whitelist", protocols}});
     Mpv.SetOption("network-timeout", "10");
     Mpv.SetOption("user-agent", PlayerUserAgent);

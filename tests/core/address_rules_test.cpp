@@ -127,4 +127,36 @@ TEST(AddressForLog, DropsTheUserNameAndPassword)
               "Could not connect to https://radio.example/: refused");
 }
 
+TEST(AddressForLog, CutsALongAddressAndSaysHowLongItWas)
+{
+    const QString data = QStringLiteral("data:audio/mpeg;base64,") + QString(26000, u'A');
+    const QString withPassword =
+        QStringLiteral("https://listener:secret@radio.example/") + QString(400, u'p') + QStringLiteral("?end");
+    const QString justShort = QStringLiteral("https://radio.example/") + QString(278, u'x');   // 300 characters
+    struct Row {
+        const char* Name;
+        QString Address;
+        QString Shown;
+    };
+    const Row rows[] = {
+        {"a data: stream of 26 KB", data,
+         data.left(200) + QStringLiteral("... (%1 characters)").arg(data.size())},
+        {"a long address with a password", withPassword,
+         (QStringLiteral("https://radio.example/") + QString(400, u'p')).left(200) +
+             QStringLiteral("... (%1 characters)").arg(withPassword.size())},
+        {"300 characters, kept whole", justShort, justShort},
+        {"long text that is no address", QString(1000, u'z'),
+         QString(200, u'z') + QStringLiteral("... (1000 characters)")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        EXPECT_EQ(AddressForLog(row.Address), row.Shown);
+        EXPECT_FALSE(AddressForLog(row.Address).contains(QLatin1String("secret")));
+        // A message quoting the address carries no more of it than the log.
+        EXPECT_EQ(MessageForLog(QStringLiteral("Could not open ") + row.Address + QStringLiteral(": refused"),
+                                row.Address),
+                  QStringLiteral("Could not open ") + row.Shown + QStringLiteral(": refused"));
+    }
+}
+
 }  // namespace

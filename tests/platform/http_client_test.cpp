@@ -314,6 +314,23 @@ TEST_F(HttpClientTest, NamesTheAddressWhenNothingListens)
     ASSERT_TRUE(message.has_value());
     EXPECT_EQ(*message, QStringLiteral("Could not connect to %1: Connection refused").arg(url));
     EXPECT_EQ(body, QByteArray("before"));
+
+    // Led there by a redirect, or two: the message names the address that
+    // refused, and the one that was asked for.
+    Server.On("/moved", [url](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect(url.toStdString());
+    });
+    Server.On("/moved-twice", [this](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect(Server.URL("/moved").toStdString());
+    });
+    for (const char* path : {"/moved", "/moved-twice"}) {
+        SCOPED_TRACE(path);
+        const QString asked = Server.URL(path);
+        const auto redirected = FailureOf([&] { Request.Get(asked, body); });
+        ASSERT_TRUE(redirected.has_value());
+        EXPECT_EQ(*redirected,
+                  QStringLiteral("Could not connect to %1 (redirected from %2): Connection refused").arg(url, asked));
+    }
 }
 
 TEST_F(HttpClientTest, GivesUpOnAServerThatStopsSending)
@@ -346,6 +363,52 @@ TEST_F(HttpClientTest, GivesUpOnAServerThatStopsSending)
         EXPECT_LE(elapsed, row.MaxMs * SanitizerSlowdown);
         std::cout << "[          ] " << row.Name << ": failed after " << elapsed << " ms\n";
     }
+}
+
+// A server that keeps sending, too slowly to finish: the response time-out
+// never fires, and the request's bound on the whole transfer ends it.
+TEST_F(HttpClientTest, GivesUpOnATricklingServerWhenTheWholeTransferTakesTooLong)
+{
+    Server.ServeTrickle("/trickle.png", QByteArray(4096, 'p'), 20, "image/png");
+    Server.On("/moved.png", [this](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect(Server.URL("/trickle.png").toStdString());
+    });
+    struct Row {
+        const char* Name;
+        std::string Path;
+        QString Named;   // how the message names the address
+    };
+    const Row rows[] = {
+        {"the picture itself", "/trickle.png", Server.URL("/trickle.png")},
+        {"led there by a redirect", "/moved.png",
+         QStringLiteral("%1 (redirected from %2)").arg(Server.URL("/trickle.png"), Server.URL("/moved.png"))},
+    };
+    Request.WholeTransferTimeout = 1500;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        QByteArray body("before");
+        QElapsedTimer clock;
+        clock.start();
+        std::optional<QString> message;
+        try {
+            Request.Get(Server.URL(row.Path), body);
+        } catch (const ENetHTTPTransferTooLong& error) {
+            message = error.Message();
+        }
+        const qint64 elapsed = clock.elapsed();
+        ASSERT_TRUE(message.has_value()) << "no ENetHTTPTransferTooLong";
+        EXPECT_EQ(*message, QStringLiteral("Timed out fetching %1: the whole answer took longer than 1500 ms").arg(row.Named));
+        EXPECT_GE(elapsed, 1400);
+        EXPECT_LE(elapsed, 4000 * SanitizerSlowdown);
+        EXPECT_EQ(body, QByteArray("before"));
+    }
+    // The bound belongs to the request: a request with the default one still
+    // fetches a whole answer that takes longer than this one allowed.
+    Request.WholeTransferTimeout = TNetHTTPRequest::MaxWholeTransferTimeout;
+    Server.ServeDelayed("/slow.png", "picture", 2000);
+    QByteArray body;
+    EXPECT_EQ(Request.Get(Server.URL("/slow.png"), body), 200);
+    EXPECT_EQ(body, QByteArray("picture"));
 }
 
 // A listening socket whose accept queue is full: the kernel drops further
@@ -579,10 +642,12 @@ TEST_F(HttpClientTest, EachRequestCanBoundTheWholeTransfer)
     struct Row {
         const char* Name;
         std::string Path;
+        QString Named;   // how the message names the address: where the transfer was
     };
     const Row rows[] = {
-        {"a trickling answer", "/trickle"},
-        {"a redirect to a trickling answer", "/moved"},
+        {"a trickling answer", "/trickle", Server.URL("/trickle")},
+        {"a redirect to a trickling answer", "/moved",
+         QStringLiteral("%1 (redirected from %2)").arg(Server.URL("/trickle"), Server.URL("/moved"))},
     };
     Request.WholeTransferTimeout = BoundMs;
     for (const Row& row : rows) {
@@ -593,7 +658,7 @@ TEST_F(HttpClientTest, EachRequestCanBoundTheWholeTransfer)
         const qint64 elapsed = clock.elapsed();
         ASSERT_TRUE(message.has_value());
         EXPECT_EQ(*message, QStringLiteral("Timed out fetching %1: the whole answer took longer than %2 ms")
-                                .arg(Server.URL(row.Path))
+                                .arg(row.Named)
                                 .arg(BoundMs));
         EXPECT_GE(elapsed, BoundMs - 5);   // libcurl may end it a fraction of a millisecond early
         EXPECT_LT(elapsed, (BoundMs + 1000) * SanitizerSlowdown);

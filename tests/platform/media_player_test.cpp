@@ -297,6 +297,107 @@ TEST_F(MediaPlayerTest, PlaylistsAreFollowedToTheStream)
     }
 }
 
+// How a station may send a playlist: its length given (and ranges served), or
+// not given, in chunks or up to the connection's close. Without a length the
+// end of the playlist looks like a drop to a reader that reconnects.
+struct TPlaylistServing {
+    const char* Name;
+    void (*Serve)(LocalServer& Server, const std::string& Path, const QByteArray& Body);
+};
+
+const TPlaylistServing PlaylistServings[] = {
+    {"with its length",
+     [](LocalServer& Server, const std::string& Path, const QByteArray& Body) {
+         Server.ServeText(Path, Body, "audio/x-mpegurl");
+     }},
+    {"in chunks",
+     [](LocalServer& Server, const std::string& Path, const QByteArray& Body) {
+         Server.On(Path, [Body](const httplib::Request&, httplib::Response& Response) {
+             Response.set_chunked_content_provider("audio/x-mpegurl", [Body](std::size_t, httplib::DataSink& Sink) {
+                 Sink.write(Body.constData(), std::size_t(Body.size()));
+                 Sink.done();
+                 return true;
+             });
+         });
+     }},
+    {"up to the close",
+     [](LocalServer& Server, const std::string& Path, const QByteArray& Body) {
+         Server.On(Path, [Body](const httplib::Request&, httplib::Response& Response) {
+             Response.set_content_provider("audio/x-mpegurl", [Body](std::size_t, httplib::DataSink& Sink) {
+                 Sink.write(Body.constData(), std::size_t(Body.size()));
+                 Sink.done();
+                 return true;
+             });
+         });
+     }},
+};
+
+// A playlist whose entries all fail: one refuses the connection, one answers
+// 503. The open fetches the playlist once, tries each entry once and fails in
+// a few seconds, however the playlist is served.
+TEST_F(MediaPlayerTest, APlaylistIsFetchedOnceAndEachEntryTriedOncePerOpen)
+{
+    int refusedPort = 0;
+    {
+        LocalServer gone;
+        refusedPort = gone.Port();
+        gone.Stop();
+    }
+    Server.ServeText("/unavailable.mp3", "Service Unavailable", "text/plain", 503);
+    const QByteArray entries = QStringLiteral("http://127.0.0.1:%1/stream.mp3\n%2\n")
+                                   .arg(refusedPort)
+                                   .arg(Server.URL("/unavailable.mp3"))
+                                   .toUtf8();
+    for (const TPlaylistServing& serving : PlaylistServings) {
+        SCOPED_TRACE(serving.Name);
+        const std::string path = std::string("/refusing-") + std::to_string(&serving - PlaylistServings) + ".m3u";
+        serving.Serve(Server, path, entries);
+        const int entryRequestsBefore = Server.CountRequests("/unavailable.mp3");
+        TMediaPlayer player;
+        QElapsedTimer timer;
+        timer.start();
+        player.SetFileName(Server.URL(path));
+        EXPECT_LE(timer.elapsed(), 5000 * SanitizerSlowdown);
+        EXPECT_EQ(player.State(), TMediaState::Unavailable) << StateName(player.State());
+        EXPECT_EQ(Server.CountRequests(path), 1);
+        EXPECT_EQ(Server.CountRequests("/unavailable.mp3") - entryRequestsBefore, 1);
+    }
+}
+
+// A stream reached through a playlist drops and does not come back: while the
+// player tries to get it back, each round fetches the playlist once and tries
+// its entry once, and the rounds are a pause apart.
+TEST_F(MediaPlayerTest, GettingALostStreamBackAsksTheStationOnceARound)
+{
+    const QByteArray entries = (Server.URL("/stream") + "\n").toUtf8();
+    for (const TPlaylistServing& serving : PlaylistServings) {
+        SCOPED_TRACE(serving.Name);
+        const std::string path = std::string("/listen-") + std::to_string(&serving - PlaylistServings) + ".m3u";
+        serving.Serve(Server, path, entries);
+        Server.ServeEndlessAudio("/stream", TestAudioLoop(), StreamBytesPerSecond);
+        TMediaPlayer player;
+        OpenAndPlay(player, Server.URL(path));
+        ASSERT_TRUE(KeepsPlaying(player, 1500));
+        ASSERT_EQ(Server.CountRequests(path), 1);
+        const int streamRequestsBefore = Server.CountRequests("/stream");
+
+        // Icecast while its source is away: the connection closes, then 404.
+        Server.Remove("/stream");
+        Server.DropAudioStreams();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return player.State() != TMediaState::Playing; },
+                                    int(TMediaPlayer::BridgeBound.count()) + 15000));
+        const int playlistRounds = Server.CountRequests(path) - 1;
+        const int streamRequests = Server.CountRequests("/stream") - streamRequestsBefore;
+        std::cout << "[          ] " << serving.Name << ": " << playlistRounds << " rounds, " << streamRequests
+                  << " requests of the stream while it was lost\n";
+        // A round, then a pause, for as long as the bound lasts.
+        const int mostRounds = int(TMediaPlayer::BridgeBound / TMediaPlayer::ReconnectPause) + 1;
+        EXPECT_GE(playlistRounds, 2) << "the player tried to get the stream back";
+        EXPECT_LE(playlistRounds, mostRounds);
+        EXPECT_EQ(streamRequests, playlistRounds) << "each round tries the playlist's entry once";
+    }
+}
+
 // The format as the back end reports it, for the station check: the demo loop
 // is MP3, 44.1 kHz, one channel, 96 kbit/s.
 TEST_F(MediaPlayerTest, ReportsTheFormatOfTheStreamThatPlays)
@@ -349,6 +450,7 @@ TEST_P(StreamLostForGood, PlaysOutWhatArrivedThenLeavesPlayingAfterTheBound)
     using namespace std::chrono;
     const auto cut = steady_clock::now();
     const milliseconds playedAtCut = player.PlayedAudio();
+    const int requestsAtCut = Server.CountRequests("/stream");
     GetParam().Lose(Server);
 
     // Watch the back end's position against the clock until State leaves Playing.
@@ -376,6 +478,9 @@ TEST_P(StreamLostForGood, PlaysOutWhatArrivedThenLeavesPlayingAfterTheBound)
     // The bound, give or take the sampling and a busy machine's event delivery.
     EXPECT_GE(silentFor, TMediaPlayer::BridgeBound.count() - 1000);
     EXPECT_LE(silentFor, TMediaPlayer::BridgeBound.count() + 3000);
+    // Asked again once a round, a pause apart: not continually.
+    EXPECT_LE(Server.CountRequests("/stream") - requestsAtCut,
+              int(TMediaPlayer::BridgeBound / TMediaPlayer::ReconnectPause) + 1);
 
     GetParam().Restore(Server);
     player.Play();

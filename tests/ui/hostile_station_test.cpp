@@ -7,6 +7,7 @@
 // local file. The inputs are small where small ones show the fault; bench/
 // holds the large ones and the timings.
 #include "tests/support/event_loop_wait.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/row_names.h"
 #include "tests/support/sanitizer_build.h"
 #include "tests/support/stall_meter.h"
@@ -14,20 +15,30 @@
 #include "tests/ui/url_capture.h"
 #include "ui/update/Unit2.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 class HostileStationTest;
 
@@ -127,6 +138,25 @@ struct HostileCase {
     const char* ReportContains = nullptr;
     // What the test makes before it measures (a picture it must draw first).
     std::function<void(HostileStationTest&)> Prepare = nullptr;
+    // The most requests the station may receive while the case runs; -1: not bounded.
+    int StationRequestBound = -1;
+};
+
+// When each request of a kind began.
+struct RequestTimes {
+    std::mutex Lock;
+    std::vector<std::chrono::steady_clock::time_point> Started;
+
+    // Milliseconds from the first request to the Nth (0-based), or -1.
+    qint64 MsToRequest(std::size_t N)
+    {
+        std::lock_guard lock(Lock);
+        if (N >= Started.size())
+            return -1;
+        std::vector<std::chrono::steady_clock::time_point> sorted = Started;
+        std::sort(sorted.begin(), sorted.end());
+        return std::chrono::duration_cast<std::chrono::milliseconds>(sorted[N] - sorted[0]).count();
+    }
 };
 
 }   // namespace
@@ -190,10 +220,46 @@ public:
         return texts;
     }
     TUpdateForm* Notice() const { return Form->findChild<TUpdateForm*>(); }
+    // An address on this machine where nothing listens: connections are refused.
+    QString Refused(const std::string& Path)
+    {
+        if (FRefusedPort == 0) {
+            LocalServer gone;
+            FRefusedPort = gone.Port();
+            gone.Stop();
+        }
+        return QStringLiteral("http://127.0.0.1:%1").arg(FRefusedPort) + QString::fromStdString(Path);
+    }
+    // A picture sent at BytesPerSecond for ever (the client gives up first);
+    // when each of these requests began is kept.
+    void ServeSlowPicture(const std::string& Path, int BytesPerSecond)
+    {
+        Server.On(Path, [this, BytesPerSecond, times = SlowPictures](const httplib::Request&,
+                                                                     httplib::Response& response) {
+            {
+                std::lock_guard lock(times->Lock);
+                times->Started.push_back(std::chrono::steady_clock::now());
+            }
+            response.set_chunked_content_provider("image/png", [this, BytesPerSecond](std::size_t,
+                                                                                      httplib::DataSink& sink) {
+                const std::string chunk(std::size_t(std::max(1, BytesPerSecond / 10)), 'p');
+                if (!sink.write(chunk.data(), chunk.size()))
+                    return false;
+                if (!Server.SleepUnlessStopped(100))
+                    sink.done();
+                return true;
+            });
+        });
+    }
+    std::shared_ptr<RequestTimes> SlowPictures = std::make_shared<RequestTimes>();
+    std::unique_ptr<TLogCapture> MediaLog;
 
 protected:
     LocalReadProbe Probe;
     UrlCapture DesktopCapture;
+
+private:
+    int FRefusedPort = 0;
 };
 
 namespace {
@@ -351,6 +417,165 @@ const HostileCase Cases[] = {
          t.ServeConfiguration(t.ConfigWith(entries));
      }},
 
+    // What held the player hostage, or outlived its window.
+    {"a playlist whose entries all refuse",
+     [](T& t) {
+         // Served in chunks, without a length: a reader that reconnects at
+         // the end of a body fetched it again hundreds of times a second.
+         const QByteArray entries = (t.Refused("/live.mp3") + "\n" + t.Refused("/backup.mp3") + "\n").toUtf8();
+         t.Station().On("/refusing.m3u", [entries](const httplib::Request&, httplib::Response& response) {
+             response.set_chunked_content_provider("audio/x-mpegurl", [entries](std::size_t, httplib::DataSink& sink) {
+                 sink.write(entries.constData(), std::size_t(entries.size()));
+                 sink.done();
+                 return true;
+             });
+         });
+         t.ServeConfiguration(t.ConfigWith({}, t.Station().URL("/refusing.m3u").toUtf8()));
+         t.Reload();
+         EXPECT_TRUE(QTest::qWaitFor([&] { return t.Window().PlayerStatus->Text() == FailedToConnect; }, 10000));
+         // Nothing asks again by itself.
+         EXPECT_FALSE(QTest::qWaitFor([&] { return t.Station().CountRequests("/refusing.m3u") > 1; }, 5000));
+     },
+     [](T& t) {
+         ExpectLoadedAndStatus(t, FailedToConnect);
+         EXPECT_EQ(t.Station().CountRequests("/refusing.m3u"), 1);
+     },
+     40, 1000, nullptr, nullptr,
+     // The configuration, the update document and the playlist.
+     4},
+    {"a thousand entries, each with its own picture",
+     [](T& t) { t.Reload(); },
+     [](T& t) {
+         ASSERT_EQ(t.Window().MenuPage->Controls().size(), 1000);
+         for (const int tile : {0, 999}) {
+             const auto* picture =
+                 qobject_cast<const TRectangle*>(t.Window().MenuPage->Controls().value(tile)->Controls().value(0));
+             ASSERT_TRUE(picture);
+             EXPECT_EQ(FirstPixel(picture->FillBitmap()), QColor(Qt::blue));
+             EXPECT_EQ(t.Station().CountRequests("/images/icons/" + std::to_string(tile) + ".png"), 1);
+         }
+         EXPECT_EQ(t.Window().LoadProgress->Value(), 100);
+     },
+     80, 1000, nullptr,
+     [](T& t) {
+         const QByteArray picture = PngPicture(Qt::blue, 8, 8);
+         QByteArray entries;
+         for (int i = 0; i < 1000; ++i) {
+             t.Station().ServeText("/images/icons/" + std::to_string(i) + ".png", picture, "image/png");
+             entries += "<INFO><visible>true</visible><title>P</title><icon>" + QByteArray::number(i) +
+                        ".png</icon><Text>t</Text></INFO>";
+         }
+         t.ServeConfiguration(t.ConfigWith(entries));
+     },
+     // The configuration, the update document, the stream and each picture once.
+     1005},
+    {"tile pictures sent at 1 KB/s",
+     [](T& t) {
+         t.Window().PictureTransferMs = 1500;
+         QByteArray entries;
+         for (int i = 0; i < 8; ++i) {
+             t.ServeSlowPicture("/images/icons/slow" + std::to_string(i) + ".png", 1000);
+             entries += "<INFO><visible>true</visible><title>Page</title><icon>slow" + QByteArray::number(i) +
+                        ".png</icon><Text>t</Text></INFO>";
+         }
+         t.ServeConfiguration(t.ConfigWith(entries));
+         QElapsedTimer clock;
+         clock.start();
+         t.Reload();
+         // Two rounds of four pictures, each given up after its bound.
+         EXPECT_LT(clock.elapsed(), 8000 * SanitizerSlowdown);
+     },
+     [](T& t) {
+         // As for a picture the station does not have: the logo, and the bar's share.
+         ASSERT_EQ(t.Window().MenuPage->Controls().size(), 8);
+         for (TControl* tile : t.Window().MenuPage->Controls()) {
+             const auto* picture = qobject_cast<const TRectangle*>(tile->Controls().value(0));
+             ASSERT_TRUE(picture);
+             EXPECT_EQ(picture->FillBitmap()->Image(), t.Window().LogoImage->Bitmap()->Image());
+         }
+         // Four pictures asked for at once; the fifth only once one of them was given up.
+         EXPECT_LT(t.SlowPictures->MsToRequest(3), 1000);
+         EXPECT_GE(t.SlowPictures->MsToRequest(4), 1400);
+         for (int i = 0; i < 8; ++i)
+             EXPECT_EQ(t.Station().CountRequests("/images/icons/slow" + std::to_string(i) + ".png"), 1);
+         EXPECT_TRUE(t.Window().MenuPage->Visible());
+     },
+     40, 1000, nullptr, nullptr,
+     // The configuration, the update document, the stream and each picture once.
+     12},
+    {"the main window closed with the update notice open",
+     [](T& t) {
+         t.Station().ServeText("/livedata/radioplayerupdate.xml", "<update><Version>5</Version><L>news</L></update>");
+         t.ServeConfiguration(t.ConfigWith({}));
+         t.Window().show();
+         t.Reload();
+         ASSERT_TRUE(t.Notice());
+         ASSERT_TRUE(t.Notice()->isVisible());
+         EXPECT_TRUE(t.Window().close()) << "the main window refused to close";
+     },
+     [](T& t) {
+         // The notice went with it and does not come back.
+         EXPECT_FALSE(QTest::qWaitFor([&] { return t.Notice()->isVisible(); }, 500));
+         EXPECT_FALSE(t.Window().isVisible());
+         EXPECT_FALSE(CloseButtonPressed);
+     },
+     40, 1000, nullptr, nullptr, 4},
+    {"the main window closed with an error message open",
+     [](T& t) {
+         // The message window the listener gets, not the tests' recorder.
+         SetErrorReporter(nullptr);
+         t.ServeConfiguration(t.ConfigWith("<INFO><visible>true</visible><title><b>markup</b></title></INFO>"));
+         t.Window().show();
+         t.Reload(false);
+     },
+     [](T& t) {
+         QList<QMessageBox*> messages;
+         for (QWidget* window : QApplication::topLevelWidgets()) {
+             if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible())
+                 messages << box;
+         }
+         ASSERT_EQ(messages.size(), 1);
+         const QPointer<QMessageBox> message = messages.front();
+         EXPECT_TRUE(message->text().contains(QLatin1String("title"))) << message->text().toStdString();
+         // It blocks nothing: the main window still takes the desktop's close.
+         EXPECT_EQ(message->windowModality(), Qt::NonModal);
+         EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
+         EXPECT_TRUE(t.Window().close()) << "the main window refused to close";
+         EXPECT_TRUE(QTest::qWaitFor([&] { return message.isNull() || !message->isVisible(); }, 2000))
+             << "the message outlived the main window";
+     },
+     40, 1000, nullptr, nullptr, 2},
+
+    // What the logs say of it.
+    {"a configuration that redirects to a server that refuses",
+     [](T& t) {
+         Redirect(t.Station(), "/livedata/radioplayer.xml", t.Refused("/moved.xml").toStdString());
+         t.Reload(false);
+     },
+     [](T& t) {
+         // The address that refused, and the one the player asked for.
+         ExpectNoStation(t, QStringLiteral("Could not connect to %1 (redirected from %2)")
+                                .arg(t.Refused("/moved.xml"), t.Station().URL("/livedata/radioplayer.xml")));
+     },
+     40, 1000, nullptr, nullptr, 1},
+    {"a data: stream address of 26 KB",
+     [](T& t) {
+         t.MediaLog = std::make_unique<TLogCapture>("tolvane.media");
+         t.ServeConfiguration(t.ConfigWith({}, "data:audio/mpeg;base64," + QByteArray(26000, 'A')));
+         t.Reload();
+     },
+     [](T& t) {
+         ExpectLoadedAndStatus(t, FailedToConnect);
+         // Logged, but cut, with its length.
+         const QStringList lines = t.MediaLog->Messages();
+         EXPECT_TRUE(t.MediaLog->AnyContains({QStringLiteral("data:audio/mpeg"), QStringLiteral("(26023 characters)")}))
+             << lines.join(u'\n').left(2000).toStdString();
+         for (const QString& line : lines)
+             EXPECT_LT(line.size(), 1000) << line.left(300).toStdString();
+         t.MediaLog.reset();
+     },
+     40, 1000, nullptr, nullptr, 2},
+
     // What held, and must keep holding.
     {"billion laughs in the configuration",
      [](T& t) {
@@ -504,6 +729,8 @@ TEST_P(HostileStationTest, TheWindowAnswersAndEndsInAClearState)
     const qint64 before = StatusBytes("VmRSS:");
     TStallMeter stalls;
 
+    const std::size_t requestsBefore = Server.Requests().size();
+
     row.Run(*this);
     if (HasFatalFailure())
         return;
@@ -511,7 +738,13 @@ TEST_P(HostileStationTest, TheWindowAnswersAndEndsInAClearState)
 
     const double longestStall = stalls.LongestMs();
     const qint64 growth = StatusBytes("VmHWM:") - before;
-    std::cout << "[          ] longest stall " << longestStall << " ms, peak growth " << growth / MB << " MB\n";
+    const std::size_t requests = Server.Requests().size() - requestsBefore;
+    std::cout << "[          ] status \"" << Form->PlayerStatus->Text().left(120).toStdString() << "\", longest stall "
+              << longestStall << " ms, peak growth " << growth / MB << " MB, " << requests
+              << " requests to the station\n";
+    if (row.StationRequestBound >= 0) {
+        EXPECT_LE(requests, std::size_t(row.StationRequestBound));
+    }
     EXPECT_LT(longestStall, row.StallBoundMs * SanitizerSlowdown);
     if (ResidentSizeIsMeaningful) {
         EXPECT_LT(growth, row.GrowthBoundMB * MB);

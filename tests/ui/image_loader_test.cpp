@@ -178,6 +178,8 @@ TEST_F(ImageLoaderTest, BarTakesAShareForEachPictureAndTheRestAtTheEnd)
         RecordBarAtTheEnd();
 
         std::vector<std::unique_ptr<PictureGate>> gates;
+        // The bar as each downloaded picture is put in place (just before its share).
+        std::vector<qreal> barAtEachPicture;
         const std::string prefix = row.FailInTheMiddle ? "/failing/" : "/all/";
         for (int i = 0; i < 3; ++i) {
             if (i == 1 && row.FailInTheMiddle) {
@@ -186,17 +188,24 @@ TEST_F(ImageLoaderTest, BarTakesAShareForEachPictureAndTheRestAtTheEnd)
             }
             const std::string path = prefix + std::to_string(i) + ".png";
             gates.push_back(std::make_unique<PictureGate>(Live, path, PngPicture(Qt::red)));
-            Queue(Live.URL(path));
+            TBitmap* target = Queue(Live.URL(path));
+            QObject::connect(target, &TBitmap::Changed, Form.get(),
+                             [&] { barAtEachPicture.push_back(Form->LoadProgress->Value()); });
         }
 
         Form->ProcessImageList();
-        for (std::size_t i = 0; i < gates.size(); ++i) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return gates[i]->Requested(); }, 5000));
-            // The loader waits inside this download, the earlier entries' steps done.
-            EXPECT_EQ(Form->LoadProgress->Value(), row.BarAtEachDownload[i]);
+        // The pictures are asked for at once, on connections of their own.
+        for (const auto& gate : gates)
+            ASSERT_TRUE(QTest::qWaitFor([&] { return gate->Requested(); }, 5000));
+        // The later ones arrive first: nothing is put in place before the first.
+        for (std::size_t i = gates.size(); i-- > 1;)
             gates[i]->Release();
-        }
+        EXPECT_FALSE(QTest::qWaitFor([&] { return !barAtEachPicture.empty(); }, 500));
+        EXPECT_EQ(Form->LoadProgress->Value(), 20);
+        gates[0]->Release();
         ASSERT_TRUE(WaitUntilLoaded());
+        // Each picture in queue order, the earlier entries' steps done.
+        EXPECT_EQ(barAtEachPicture, row.BarAtEachDownload);
         EXPECT_EQ(BarBeforeTheEnd, row.BarBeforeTheEnd);
         EXPECT_EQ(Form->LoadProgress->Value(), 100);
     }

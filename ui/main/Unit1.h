@@ -143,6 +143,9 @@ public:
 
     // ---- Start-up, reload and shutdown ----
     void FormClose(QObject* Sender, TCloseAction& Action);
+    // Once the window has closed: the update notice and any error message go
+    // with it, as with an application's main window.
+    void CloseOwnedWindows();
     void StartupTimerTimer(QObject* Sender);
     void ReloadStation();
     // Fetches the configuration off the UI thread and applies it on the UI
@@ -236,6 +239,11 @@ public:
     TNotificationCenter NotificationCenter1;
     // The image loader threads, one per run; the window waits for them before it goes.
     TBackgroundThreads ImageLoaderThreads;
+    // The loader's downloads: how many run at once (each on its own
+    // connection), and how long one picture's whole transfer may take before
+    // the logo stands in for it.
+    int PictureConnections = 4;
+    int PictureTransferMs = 15000;
     // Reports the window minimised or hidden as the application in the background.
     std::unique_ptr<TApplicationEventService> ApplicationEventService;
 

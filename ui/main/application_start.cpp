@@ -186,5 +186,9 @@ int RunPlayer(int argc, char** argv)
     form->show();
     // The media controls belong to the window: offered while it lives.
     form->MediaControls.Register(QDBusConnection::sessionBus());
+    // The main window's close ends the player, whatever other window is
+    // still open: Qt's own end with the last window would wait for each of
+    // them to agree.
+    QObject::connect(form.get(), &TForm::Closed, &application, [] { QCoreApplication::exit(0); });
     return application.exec();
 }

@@ -1,21 +1,24 @@
-// The image loader: once the station is read, one background thread fetches the
-// pictures of the queued tiles and show blocks, one after another in queue
-// order, and moves the start-up bar on; its last step ends "Loading...".
+// The image loader: once the station is read, one background thread works
+// through the pictures of the queued tiles and show blocks in queue order and
+// moves the start-up bar on; its last step ends "Loading...". The downloads run
+// a few at once a little ahead of the loader (picture_prefetch.h), each bounded
+// in time, so a slow station delays the pictures, not the player.
 //
-// The loader thread downloads and decodes only. Every copy into a bitmap the
-// window paints, and every change to a control, runs in a step handed to the
-// UI thread, which the loader waits for; so painting never overlaps a copy and
-// the loader is never more than one step ahead of the window.
+// The loader thread takes the downloaded pictures only. Every copy into a
+// bitmap the window paints, and every change to a control, runs in a step
+// handed to the UI thread, which the loader waits for; so painting never
+// overlaps a copy and the loader is never more than one step ahead of the window.
 #include "ui/main/Unit1.h"
 
 #include "core/address_kind.h"
 #include "core/app_error.h"
 #include "core/document_limits.h"
 #include "core/log_categories.h"
-#include "platform/images/picture_decoder.h"
+#include "ui/main/picture_prefetch.h"
 
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -34,8 +37,10 @@ struct TImageLoaderRun {
     // For each entry, the most device pixels its picture is decoded to.
     std::vector<QSize> ShownAt;
 
-    // UI thread only: the same bitmaps, guarded, for the copies.
+    // UI thread only: the same bitmaps, guarded, for the copies, and where
+    // each address first stands among them.
     std::vector<QPointer<TBitmap>> Targets;
+    QHash<const TBitmap*, std::size_t> TargetPosition;
     QPointer<TBitmap> Logo;
 
     // A bitmap the loader's list named, if it still exists (UI thread).
@@ -43,11 +48,10 @@ struct TImageLoaderRun {
     {
         if (Address == Logo.data())
             return Logo;
-        for (const QPointer<TBitmap>& target : Targets) {
-            if (target && target == Address)
-                return target;
-        }
-        return nullptr;
+        const auto position = TargetPosition.constFind(Address);
+        if (position == TargetPosition.constEnd())
+            return nullptr;
+        return Targets[*position];
     }
 };
 
@@ -81,6 +85,8 @@ void TForm1::ProcessImageList()
         run->Addresses.push_back(ImageLoadQueue.Strings(i));
         run->TargetAddresses.push_back(ImageLoadQueue.Objects(i));
         run->Targets.emplace_back(ImageLoadQueue.Objects(i));
+        if (!run->TargetPosition.contains(ImageLoadQueue.Objects(i)))
+            run->TargetPosition.insert(ImageLoadQueue.Objects(i), std::size_t(i));
     }
     // Each picture is decoded at no more pixels than its target shows: a 5000 x
     // 5000 icon painted 60 x 60 on its tile keeps 60 x 60. The targets' sizes are fixed
@@ -102,46 +108,86 @@ void TForm1::ProcessImageList()
     run->LogoAddress = LogoImage->Bitmap();
     run->Logo = LogoImage->Bitmap();
 
-    ImageLoaderThreads.Start([this, run](TBackgroundThreads::TThread& thread) {
-        // On the loader thread. Its own request on the window's client (the same
-        // user agent, time-outs and cookies): a request object serves one thread,
-        // and the UI thread keeps NetHTTPRequest1. The run's token ends a
-        // download under way at once when the window closes.
-        TNetHTTPRequest request(NetHTTPClient1, thread.Cancellation());
-        request.MaxBodyBytes = DocumentLimits::Picture;
+    TPicturePrefetch::TSettings settings;
+    settings.Connections = PictureConnections;
+    settings.MaxBodyBytes = DocumentLimits::Picture;
+    settings.MaxTransferMs = PictureTransferMs;
+
+    ImageLoaderThreads.Start([this, run, settings](TBackgroundThreads::TThread& thread) {
+        // On the loader thread. Lookups by text ignore letter case and the
+        // first match wins; the list's own lookup is a scan, which made a run
+        // of thousands of pictures take time in their square, so the first
+        // position of each text is kept beside it.
         TStringList<TBitmap> ImageLoaderImages;
+        QHash<QString, int> firstPosition;
+        const auto remember = [&](const QString& Text, TBitmap* Bitmap) {
+            const int position = ImageLoaderImages.Add(Text, Bitmap);
+            const QString key = Text.toCaseFolded();
+            if (!firstPosition.contains(key))
+                firstPosition.insert(key, position);
+        };
+        const auto lookUp = [&](const QString& Text) { return firstPosition.value(Text.toCaseFolded(), -1); };
         const int count = int(run->Addresses.size());
         const float ProgressStep = count > 0 ? 75.0f / float(count) : 0.0f;
 
         if (count > 0)
-            ImageLoaderImages.Add(QStringLiteral("default"), run->LogoAddress);
+            remember(QStringLiteral("default"), run->LogoAddress);
+
+        // Fetched ahead, a few at once: the first entry of each address. A
+        // later entry with the same address is copied from it, or fetched in
+        // its turn when the first one got no picture, as one at a time would.
+        std::vector<TPicturePrefetch::TEntry> entries;
+        std::vector<int> ahead;
+        QSet<QString> planned{QStringLiteral("default")};
+        for (int index = 0; index < count; ++index) {
+            const QString& address = run->Addresses[std::size_t(index)];
+            entries.push_back({address, run->ShownAt[std::size_t(index)]});
+            const QString key = address.toCaseFolded();
+            if (!planned.contains(key)) {
+                planned.insert(key);
+                ahead.push_back(index);
+            }
+        }
+        TPicturePrefetch downloads(NetHTTPClient1, thread.Cancellation(), std::move(entries), std::move(ahead),
+                                   settings);
+
         for (int index = 0; index < count && !thread.Cancelled(); ++index) {
             const QString& address = run->Addresses[std::size_t(index)];
             TPictureSource source;
             bool downloaded = false;
-            const int known = ImageLoaderImages.IndexOf(address);
+            const int known = lookUp(address);
             if (known >= 0) {
                 // "default", or an address an earlier entry has fetched.
                 source.Bitmap = ImageLoaderImages.Objects(known);
             } else {
-                try {
-                    QByteArray body;
-                    const int status = request.Get(address, body);
-                    if (status == 200) {
-                        source.Picture = DecodePicture(body, run->ShownAt[std::size_t(index)]);
-                        downloaded = true;
-                    } else {
-                        qCWarning(LogImages).noquote() << "The picture" << AddressForLog(address)
-                                                       << "answered HTTP status" << status << "- showing the logo";
-                        // Not remembered: a later entry with this address asks again.
-                        source.Bitmap = run->LogoAddress;
-                    }
-                } catch (const std::exception& error) {
+                TPictureDownload download = downloads.Take(index);
+                switch (download.Outcome) {
+                case TPictureDownload::TOutcome::Picture:
+                    source.Picture = std::move(download.Picture);
+                    downloaded = true;
+                    break;
+                case TPictureDownload::TOutcome::Status:
+                    qCWarning(LogImages).noquote() << "The picture" << AddressForLog(address)
+                                                   << "answered HTTP status" << download.Status
+                                                   << "- showing the logo";
+                    // Not remembered: a later entry with this address asks again.
+                    source.Bitmap = run->LogoAddress;
+                    break;
+                case TPictureDownload::TOutcome::TooLong:
+                    // A station that sends too slowly holds neither the loading
+                    // screen nor the first now-playing line: as for a picture it
+                    // does not have, the logo stands in.
+                    qCWarning(LogImages).noquote() << MessageForLog(download.Error, address) << "- showing the logo";
+                    source.Bitmap = run->LogoAddress;
+                    break;
+                case TPictureDownload::TOutcome::Failed:
                     // No connection, a time-out, no picture: the target keeps what
                     // it shows and the bar does not move for it.
                     qCWarning(LogImages).noquote() << "No picture from" << AddressForLog(address) << "-"
-                                                   << MessageForLog(MessageOf(error), address);
+                                                   << MessageForLog(download.Error, address);
                     continue;
+                case TPictureDownload::TOutcome::Cancelled:
+                    return;   // the window is going
                 }
             }
 
@@ -166,7 +212,7 @@ void TForm1::ProcessImageList()
             if (!ran)
                 return;   // the window is going
             if (downloaded && *copied)
-                ImageLoaderImages.Add(address, run->TargetAddresses[std::size_t(index)]);
+                remember(address, run->TargetAddresses[std::size_t(index)]);
         }
 
         thread.HandOver(this, [this, &ImageLoaderImages] {

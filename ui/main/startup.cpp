@@ -4,6 +4,8 @@
 
 #include "core/log_categories.h"
 #include "platform/settings/station_setting.h"
+#include "ui/toolkit/error_report.h"
+#include "ui/update/Unit2.h"
 
 #include <QDateTime>
 #include <QGuiApplication>
@@ -17,6 +19,7 @@ TForm1::TForm1(QWidget* AOwner) : TForm(AOwner), StationBaseURL(StationBaseURLSe
     BindEvents();
     if (!Form1)
         Form1 = this;
+    connect(this, &TForm::Closed, this, &TForm1::CloseOwnedWindows);
 
     // The desktop reports minimising and restoring the window; it has no phone.
     ApplicationEventService = PlatformApplicationEventService(this);
@@ -141,4 +144,13 @@ void TForm1::FormClose(QObject*, TCloseAction&)
     NotificationCenter1.CancelAll();
     // Nothing plays any more, whatever the controls still show.
     SleepInhibitor.SetHeld(false);
+}
+
+void TForm1::CloseOwnedWindows()
+{
+    // The notice refuses every close but its own button's, and would keep the
+    // application running with no main window; it goes with its owner.
+    for (TUpdateForm* notice : findChildren<TUpdateForm*>(Qt::FindDirectChildrenOnly))
+        notice->CloseWithOwner();
+    CloseErrorReports();
 }

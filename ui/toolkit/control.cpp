@@ -27,6 +27,21 @@ QWidget* ContainerOf(QWidget* Parent)
 // A press and release further apart than this are a drag, not a click.
 constexpr qreal ClickSlop = 10.0;
 
+// Whether any of Rect (in Widget's coordinates) lies inside every widget
+// around it, up to its window: whether it can be seen at all.
+bool InsideItsWindow(const QWidget* Widget, QRect Rect)
+{
+    for (; Widget && !Widget->isWindow(); Widget = Widget->parentWidget()) {
+        const QWidget* parent = Widget->parentWidget();
+        if (!parent)
+            return false;
+        Rect = Rect.translated(Widget->pos()) & parent->rect();
+        if (Rect.isEmpty())
+            return false;
+    }
+    return Widget != nullptr;
+}
+
 }  // namespace
 
 TControl::TControl(QWidget* Parent) : QWidget(Parent ? ContainerOf(Parent) : nullptr)
@@ -285,6 +300,16 @@ void TControl::AlignChildren(const QRectF& Area)
 bool TControl::event(QEvent* Event)
 {
     switch (Event->type()) {
+    case QEvent::UpdateLater:
+        // Qt posts one of these to every control of a container it shows, and
+        // each becomes a widget to repaint on its own, which Qt then compares
+        // with every sibling above it: showing a menu of thousands of tiles
+        // took time in the square of the tiles. A control that the scroll box
+        // or the window around it cuts away entirely has nothing to repaint
+        // now; it is painted with its container when it comes into view.
+        if (!InsideItsWindow(this, rect()))
+            return true;
+        break;
     case QEvent::ShowToParent:
     case QEvent::HideToParent: {
         const bool visible = Event->type() == QEvent::ShowToParent;

@@ -5,17 +5,34 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
+// The message windows shown and not yet closed.
+std::vector<QPointer<QMessageBox>>& OpenReports()
+{
+    static std::vector<QPointer<QMessageBox>> reports;
+    return reports;
+}
+
 void ShowMessageWindow(const QString& Message)
 {
-    // Not modal: a nested event loop inside a timer or a click handler would let
-    // the same handler run again underneath the message.
+    // Shown without a nested event loop (a timer or a click handler would run
+    // again underneath the message), and not modal either: QMessageBox makes
+    // itself modal to the whole application, which kept the main window from
+    // closing, or doing anything, until the message was dismissed.
     auto* box = new QMessageBox(QMessageBox::Critical, QApplication::applicationDisplayName(),
                                 Message, QMessageBox::Ok, QApplication::activeWindow());
     box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    auto& reports = OpenReports();
+    std::erase_if(reports, [](const QPointer<QMessageBox>& Report) { return Report.isNull(); });
+    reports.emplace_back(box);
     box->show();
 }
 
@@ -47,5 +64,14 @@ void RunGuarded(const std::function<void()>& Handler)
         Handler();
     } catch (const std::exception& error) {
         ReportError(MessageOf(error));
+    }
+}
+
+void CloseErrorReports()
+{
+    const std::vector<QPointer<QMessageBox>> reports = std::exchange(OpenReports(), {});
+    for (const QPointer<QMessageBox>& report : reports) {
+        if (report)
+            report->close();
     }
 }

@@ -15,3 +15,7 @@ void ReportError(const QString& Message);
 
 // Runs a handler as an event binding does: whatever it throws is reported.
 void RunGuarded(const std::function<void()>& Handler);
+
+// Closes every message window the report has open: they go with the
+// application's main window.
+void CloseErrorReports();

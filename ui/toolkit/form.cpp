@@ -88,10 +88,12 @@ void TForm::closeEvent(QCloseEvent* Event)
     TCloseAction action = TCloseAction::caFree;
     if (OnClose)
         RunGuarded([&] { OnClose(this, action); });
-    if (action == TCloseAction::caNone)
+    if (action == TCloseAction::caNone) {
         Event->ignore();
-    else
-        Event->accept();
+        return;
+    }
+    Event->accept();
+    emit Closed();
 }
 
 void TForm::paintEvent(QPaintEvent*)

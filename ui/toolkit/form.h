@@ -34,6 +34,10 @@ public:
     // any other key goes on to Qt. The repeats of a held key are not passed on.
     std::function<void(QObject* Sender, quint16& Key, QChar& KeyChar, TShiftState Shift)> OnKeyUp;
 
+signals:
+    // The window has accepted a close (OnClose left it closing).
+    void Closed();
+
 protected:
     // The box that Page Up, Page Down, Up, Down, Home and End scroll (the page
     // shown), or none; the keys go to it when no text control has the focus.

@@ -17,6 +17,9 @@ protected:
     void paintEvent(QPaintEvent* Event) override;
 
 private:
+    // How far the bar is filled at Value, in quarters of a device pixel.
+    int FilledQuarterPixels(qreal Value) const;
+
     qreal FMin = 0;
     qreal FMax = 100;
     qreal FValue = 0;

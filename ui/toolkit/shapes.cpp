@@ -13,12 +13,14 @@ TShape::TShape(QWidget* Parent) : TControl(Parent), FFillBitmap(new TBitmap(this
 void TShape::SetFillKind(TBrushKind Kind)
 {
     FFillKind = Kind;
+    UpdateOpaqueness();
     update();
 }
 
 void TShape::SetFillColor(TAlphaColor Color)
 {
     FFillColor = Color;
+    UpdateOpaqueness();
     update();
 }
 
@@ -38,19 +40,32 @@ void TShape::SetFillGradient(TGradientStyle Style, QList<TGradientPoint> Points)
 void TShape::SetStrokeKind(TBrushKind Kind)
 {
     FStrokeKind = Kind;
+    UpdateOpaqueness();
     update();
 }
 
 void TShape::SetStrokeColor(TAlphaColor Color)
 {
     FStrokeColor = Color;
+    UpdateOpaqueness();
     update();
 }
 
 void TShape::SetStrokeThickness(qreal Thickness)
 {
     FStrokeThickness = Thickness;
+    UpdateOpaqueness();
     update();
+}
+
+void TShape::UpdateOpaqueness()
+{
+    // Only a plain opaque colour over the whole area, with no stroke or an
+    // opaque one (the stroke lies inside the bounds, over the fill's edge).
+    const bool strokeShows = FStrokeKind != TBrushKind::None && FStrokeThickness > 0;
+    const bool opaque = FFillKind == TBrushKind::Solid && qAlpha(FFillColor) == 255 && OutlineFillsBounds() &&
+                        (!strokeShows || (FStrokeKind == TBrushKind::Solid && qAlpha(FStrokeColor) == 255));
+    setAttribute(Qt::WA_OpaquePaintEvent, opaque);
 }
 
 void TShape::paintEvent(QPaintEvent*)
@@ -107,12 +122,14 @@ void TShape::paintEvent(QPaintEvent*)
 void TRectangle::SetXRadius(qreal Radius)
 {
     FXRadius = Radius;
+    UpdateOpaqueness();
     update();
 }
 
 void TRectangle::SetYRadius(qreal Radius)
 {
     FYRadius = Radius;
+    UpdateOpaqueness();
     update();
 }
 

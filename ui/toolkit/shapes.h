@@ -43,6 +43,12 @@ public:
 protected:
     // The outline of the shape inside Bounds.
     virtual QPainterPath Outline(const QRectF& Bounds) const = 0;
+    // True when the outline is the whole of the bounds (no rounded corners).
+    virtual bool OutlineFillsBounds() const { return false; }
+    // Tells Qt whether the shape paints every pixel of its area: then Qt
+    // paints nothing beneath it when it repaints, and none of what lies under
+    // it is searched. Call after every change of fill, stroke or outline.
+    void UpdateOpaqueness();
     void paintEvent(QPaintEvent* Event) override;
 
 private:
@@ -60,7 +66,7 @@ private:
 class TRectangle : public TShape {
     Q_OBJECT
 public:
-    explicit TRectangle(QWidget* Parent = nullptr) : TShape(Parent) {}
+    explicit TRectangle(QWidget* Parent = nullptr) : TShape(Parent) { UpdateOpaqueness(); }
 
     qreal XRadius() const { return FXRadius; }
     qreal YRadius() const { return FYRadius; }
@@ -69,6 +75,7 @@ public:
 
 protected:
     QPainterPath Outline(const QRectF& Bounds) const override;
+    bool OutlineFillsBounds() const override { return FXRadius <= 0 || FYRadius <= 0; }
 
 private:
     qreal FXRadius = 0;

@@ -68,8 +68,8 @@ void TUpdateForm::BindEvents()
     UpdateOKButton->OnClick = [this](QObject* Sender) { UpdateOKButtonClick(Sender); };
     // The desktop's close command is refused until Close was pressed, so the
     // notice does not even flicker; a hide from elsewhere is undone by FormHide.
-    OnClose = [](QObject*, TCloseAction& Action) {
-        if (!CloseButtonPressed)
+    OnClose = [this](QObject*, TCloseAction& Action) {
+        if (!CloseButtonPressed && !FOwnerClosing)
             Action = TCloseAction::caNone;
     };
 }
@@ -103,11 +103,17 @@ void TUpdateForm::UpdateOKButtonClick(QObject*)
 
 void TUpdateForm::FormHide(QObject*)
 {
-    if (CloseButtonPressed)
+    if (CloseButtonPressed || FOwnerClosing)
         return;
     // Shown again as soon as the hide has finished: Qt is still hiding the window while it reports it.
     QTimer::singleShot(0, this, [this] {
-        if (!CloseButtonPressed)
+        if (!CloseButtonPressed && !FOwnerClosing)
             show();
     });
+}
+
+void TUpdateForm::CloseWithOwner()
+{
+    FOwnerClosing = true;
+    close();
 }

@@ -30,6 +30,10 @@ public:
     void FormHide(QObject* Sender);
     void UpdateOKButtonClick(QObject* Sender);
 
+    // Closes the notice for good because its owner, the main window, is
+    // closing: neither refused nor shown again.
+    void CloseWithOwner();
+
 protected:
     void showEvent(QShowEvent* Event) override;
     void hideEvent(QHideEvent* Event) override;
@@ -37,6 +41,8 @@ protected:
 private:
     void CreateDesign();
     void BindEvents();
+
+    bool FOwnerClosing = false;
 };
 
 // Set by the Close button, cleared each time the notice is shown.
