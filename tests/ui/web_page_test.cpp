@@ -7,25 +7,42 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
+#include <QOpenGLContext>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 
 namespace {
 
-// The web engine's libraries mapped into this process.
-QStringList MappedEngineLibraries()
+// The libraries mapped into this process whose file names contain one of Parts.
+QStringList MappedLibraries(std::initializer_list<const char*> Parts)
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
     if (!maps.open(QIODevice::ReadOnly))
         return {QStringLiteral("(cannot read /proc/self/maps)")};
     QSet<QString> names;
     for (const QByteArray& line : maps.readAll().split('\n')) {
-        const int at = line.indexOf("/libQt6WebEngine");
-        if (at >= 0)
-            names.insert(QString::fromLocal8Bit(line.mid(at + 1)));
+        const int slash = line.lastIndexOf('/');
+        if (slash < 0)
+            continue;
+        const QByteArray file = line.mid(slash + 1);
+        for (const char* part : Parts)
+            if (file.contains(part))
+                names.insert(QString::fromLocal8Bit(line.mid(line.indexOf('/'))));
     }
     return QStringList(names.begin(), names.end());
+}
+
+// The web engine's libraries mapped into this process.
+QStringList MappedEngineLibraries()
+{
+    return MappedLibraries({"libQt6WebEngine"});
+}
+
+// What drawing with OpenGL maps: Mesa's drivers, its LLVM compiler, the GL vendor libraries.
+QStringList MappedOpenGLDrivers()
+{
+    return MappedLibraries({"libLLVM", "_dri.so", "libGLX_mesa", "libEGL_mesa", "libglapi", "libgallium"});
 }
 
 // Points the module loader at other folders for one test.
@@ -73,6 +90,10 @@ TEST_F(WebPageTest, AnInAppLinkStartsTheEngineOnlyWhenAPageIsShown)
 TEST_F(WebPageTest, DISABLED_InFreshProcessEngineLibrariesAreMappedOnlyForAPage)
 {
     EXPECT_EQ(MappedEngineLibraries(), QStringList()) << "with the window built";
+    // Nothing of OpenGL either: the window draws without it, and the contexts
+    // the engine shares are set up by its module.
+    EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
+    EXPECT_EQ(QOpenGLContext::globalShareContext(), nullptr);
 
     Server.ServeText("/pages/blog.html", "<html><body>Studio blog</body></html>", "text/html");
     Form->AddMenuTile(Form->HTMLPage, QStringLiteral("Blog"), QString(), Server.URL("pages/blog.html"));
@@ -83,12 +104,17 @@ TEST_F(WebPageTest, DISABLED_InFreshProcessEngineLibrariesAreMappedOnlyForAPage)
     ASSERT_TRUE(Form->ContactsPage->Visible());
     Form->MenuButtonClick(nullptr);   // blanks the browser
     EXPECT_EQ(MappedEngineLibraries(), QStringList()) << "with the menu, a page and the blank web page shown";
+    EXPECT_EQ(MappedOpenGLDrivers(), QStringList()) << "with the menu, a page and the blank web page shown";
+    EXPECT_EQ(QOpenGLContext::globalShareContext(), nullptr);
 
     Tile(0)->Click();
     ASSERT_TRUE(Form->WebBrowser1->View());
     ASSERT_TRUE(QTest::qWaitFor([&] { return Server.CountRequests("/pages/blog.html") == 1; }, 20000));
     EXPECT_TRUE(MappedEngineLibraries().join(' ').contains(QLatin1String("libQt6WebEngineCore.so")))
         << "with a web page shown: " << MappedEngineLibraries().join(' ').toStdString();
+    // The engine composes with contexts shared with the window's from then on.
+    EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
+    EXPECT_NE(QOpenGLContext::globalShareContext(), nullptr);
 }
 
 TEST(WebEngineMappingTest, APlayerThatShowsNoWebPageMapsNoneOfTheEngine)

@@ -42,10 +42,8 @@ int RunPlayer(int argc, char** argv)
     // Before the media player starts its audio client, which reads them.
     SetAudioClientIdentity();
 
-    // The web engine, loaded from its module on the first in-app page, shares
-    // OpenGL contexts with the window; that must be asked for before the
-    // application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No OpenGL at start: the web engine's module sets up the shared contexts
+    // it needs when a web page is first shown (web_engine_loader.cpp).
     QApplication application(argc, argv);
     // libmpv parses numbers with the C locale; Qt has just set the user's.
     std::setlocale(LC_NUMERIC, "C");
