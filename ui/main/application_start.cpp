@@ -4,6 +4,7 @@
 #include "platform/http/net_http_client.h"
 #include "ui/main/Unit1.h"
 #include "ui/main/desktop_identity.h"
+#include "ui/toolkit/first_paint.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -60,7 +61,10 @@ int RunPlayer(int argc, char** argv)
     Form1 = form.get();
     FitToScreen(*form, QSize(int(form->ClientWidth()), int(form->ClientHeight())));
     form->show();
-    // The media controls belong to the window: offered while it lives.
-    form->MediaControls.Register(QDBusConnection::sessionBus());
+    // The media controls belong to the window: offered while it lives. The
+    // session bus is another process to wait for, so they are offered once
+    // the window is on screen.
+    TForm1* window = form.get();
+    RunAfterFirstPaint(window, [window] { window->MediaControls.Register(QDBusConnection::sessionBus()); });
     return application.exec();
 }
