@@ -2,6 +2,7 @@
 // when a page is shown. Few tests, since the engine costs seconds and a few
 // hundred megabytes to start.
 #include "tests/ui/menu_fixture.h"
+#include "ui/main/desktop_identity.h"
 #include "ui/toolkit/web_engine_loader.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,8 @@
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,6 +40,16 @@ QStringList MappedLibraries(std::initializer_list<const char*> Parts)
 QStringList MappedEngineLibraries()
 {
     return MappedLibraries({"libQt6WebEngine"});
+}
+
+// Qt's image plug-ins (JPEG, GIF, SVG, TIFF...) mapped into this process.
+QStringList MappedImagePlugins()
+{
+    QStringList plugins = MappedLibraries({"libq"});
+    plugins.erase(std::remove_if(plugins.begin(), plugins.end(),
+                                 [](const QString& Path) { return !Path.contains(QLatin1String("/imageformats/")); }),
+                  plugins.end());
+    return plugins;
 }
 
 // What drawing with OpenGL maps: Mesa's drivers, its LLVM compiler, the GL vendor libraries.
@@ -89,6 +102,8 @@ TEST_F(WebPageTest, AnInAppLinkStartsTheEngineOnlyWhenAPageIsShown)
 // has shown a web page before cannot tell what showing none maps.
 TEST_F(WebPageTest, DISABLED_InFreshProcessEngineLibrariesAreMappedOnlyForAPage)
 {
+    // The window's icon, as the player's start gives it.
+    SetApplicationIdentity();
     EXPECT_EQ(MappedEngineLibraries(), QStringList()) << "with the window built";
     // Nothing of OpenGL either: the window draws without it, and the contexts
     // the engine shares are set up by its module.
@@ -105,6 +120,8 @@ TEST_F(WebPageTest, DISABLED_InFreshProcessEngineLibrariesAreMappedOnlyForAPage)
     Form->MenuButtonClick(nullptr);   // blanks the browser
     EXPECT_EQ(MappedEngineLibraries(), QStringList()) << "with the menu, a page and the blank web page shown";
     EXPECT_EQ(MappedOpenGLDrivers(), QStringList()) << "with the menu, a page and the blank web page shown";
+    // Its own pictures and icon are PNGs read by Qt itself: no image plug-in.
+    EXPECT_EQ(MappedImagePlugins(), QStringList()) << "with the menu, a page and the blank web page shown";
     EXPECT_EQ(QOpenGLContext::globalShareContext(), nullptr);
 
     Tile(0)->Click();

@@ -1,6 +1,23 @@
 #include "ui/toolkit/bitmap.h"
 
+#include <QFileInfo>
 #include <QImageReader>
+
+namespace {
+
+// A reader of a design picture that takes the decoder its file's suffix
+// names (PNG is Qt's own) and no other: a reader free to detect asks every
+// image plug-in whether it reads PNG, loading all ten to ask.
+class TDesignPictureReader : public QImageReader {
+public:
+    explicit TDesignPictureReader(const QString& Source)
+        : QImageReader(Source, QFileInfo(Source).suffix().toLatin1())
+    {
+        setAutoDetectImageFormat(false);
+    }
+};
+
+}   // namespace
 
 void TBitmap::Assign(const QImage& Image)
 {
@@ -26,7 +43,7 @@ void TBitmap::SetShownArea(std::function<QSize()> Pixels, Qt::AspectRatioMode Mo
 void TBitmap::DecodeForShownArea() const
 {
     if (!FSourceSize.isValid())
-        FSourceSize = QImageReader(FSource).size();
+        FSourceSize = TDesignPictureReader(FSource).size();
     const QSize shown = FShownPixels ? FShownPixels() : QSize();
     QSize wanted = FSourceSize;
     if (!shown.isEmpty() && FSourceSize.isValid()) {
@@ -41,7 +58,7 @@ void TBitmap::DecodeForShownArea() const
     // when the header takes its height from the window (a fifth of it).
     if (!FImage.isNull() && FImage.width() * 5 >= wanted.width() * 4 && FImage.height() * 5 >= wanted.height() * 4)
         return;
-    QImageReader reader(FSource);
+    TDesignPictureReader reader(FSource);
     if (wanted.isValid() && wanted != FSourceSize)
         reader.setScaledSize(wanted);
     FImage = reader.read();
