@@ -2,7 +2,7 @@
 // and Goodvibes on the same stream in the same run. bench/display.sh builds
 // and runs it.
 //
-//   bench_display [SECONDS] [ROUNDS] [--heap]
+//   bench_display [SECONDS] [ROUNDS] [--heap] [--compare PATH]
 //
 // It starts, each on its own and stopped by itself at the end: the demo
 // station on a free port, a private session bus, an X server (Xvfb, with
@@ -631,10 +631,13 @@ int main(int argc, char** argv)
 {
     int seconds = 20, rounds = 3;
     bool heap = false;
+    std::string otherBuild;   // --compare PATH: another build of the player, run beside this one
     std::vector<int> numbers;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--heap") == 0)
             heap = true;
+        else if (std::strcmp(argv[i], "--compare") == 0 && i + 1 < argc)
+            otherBuild = argv[++i];
         else
             numbers.push_back(std::atoi(argv[i]));
     }
@@ -696,11 +699,16 @@ int main(int argc, char** argv)
                              "--msg-level=all=no,cplayer=info", stream},
                      {}, "AO: ", {}, false, false};
         TRunSpec gv{"Goodvibes", {GoodvibesPath}, {"GDK_BACKEND=x11"}, {}, {}, true, false};
+        TRunSpec other = ours;
+        other.Name = "other build";
+        other.Arguments = {otherBuild};
         for (int round = 0; round < rounds; ++round) {
             ours.HeapInfo = round == rounds - 1 && setting.Output == "null";
             std::vector<TRunSpec*> order{&ours, &mpv};
+            if (!otherBuild.empty())
+                order.insert(order.begin() + 1, &other);
             if (round % 2)
-                std::swap(order[0], order[1]);
+                std::reverse(order.begin(), order.end());
             if (goodvibes && x && setting.Output == "null")
                 order.push_back(&gv);
             for (TRunSpec* spec : order) {
@@ -728,7 +736,7 @@ int main(int argc, char** argv)
     std::printf("| setting | player | ok | window mapped | request - 1 s | request -> audio | audio | CPU | peak RSS "
                 "| PSS | private |\n|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const auto& setting : settings) {
-        for (const char* player : {"this player", "mpv", "Goodvibes"}) {
+        for (const char* player : {"this player", "other build", "mpv", "Goodvibes"}) {
             auto found = results[setting.Name].find(player);
             if (found == results[setting.Name].end())
                 continue;

@@ -4,7 +4,7 @@
 # window mapped, time to audio, CPU, peak RSS, PSS split by kind of mapping,
 # the malloc heap, and with --heap the largest allocation sites (heaptrack).
 #
-#   bench/display.sh [SECONDS] [ROUNDS] [--heap]   (default 20 s of play a round, 3 rounds)
+#   bench/display.sh [SECONDS] [ROUNDS] [--heap] [--compare PATH-OF-ANOTHER-BUILD]   (default 20 s, 3 rounds)
 #
 # Builds what it needs in ./build (or TOLVANE_BUILD_DIR); the packages it
 # needs are listed in bench/README.md.
