@@ -130,7 +130,6 @@ TEST_F(WebPageTest, DISABLED_InFreshProcessEngineLibrariesAreMappedOnlyForAPage)
     EXPECT_TRUE(MappedEngineLibraries().join(' ').contains(QLatin1String("libQt6WebEngineCore.so")))
         << "with a web page shown: " << MappedEngineLibraries().join(' ').toStdString();
     // The engine composes with contexts shared with the window's from then on.
-    EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
     EXPECT_NE(QOpenGLContext::globalShareContext(), nullptr);
 }
 

@@ -53,7 +53,8 @@ void ShareOpenGLContextsFromNowOn()
 {
     if (QOpenGLContext::globalShareContext())
         return;
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The engine looks for the context itself; the attribute, set this late,
+    // would only earn a warning.
     static QOpenGLContext* shared = nullptr;
     shared = new QOpenGLContext;
     shared->setFormat(QSurfaceFormat::defaultFormat());
