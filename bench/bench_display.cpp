@@ -301,7 +301,7 @@ struct TSession {
 
 // ---- one run of a player ----------------------------------------------------------
 
-struct TRunSpec {
+struct TRunPlan {
     std::string Name;
     std::vector<std::string> Arguments;
     std::vector<std::string> Environment;
@@ -354,15 +354,15 @@ std::string SummariseMallocInfo(const std::string& Xml)
     return text;
 }
 
-TRunResult Run(TSession& Session, const TRunSpec& Spec, int PlaySeconds)
+TRunResult Run(TSession& Session, const TRunPlan& Plan, int PlaySeconds)
 {
     TRunResult result;
     TChild child;
     std::vector<std::string> environment = Session.Environment;
-    environment.insert(environment.end(), Spec.Environment.begin(), Spec.Environment.end());
-    if (Spec.WatchMap)
+    environment.insert(environment.end(), Plan.Environment.begin(), Plan.Environment.end());
+    if (Plan.WatchMap)
         Session.Maps.Reset();
-    if (!child.Start(Spec.Arguments, environment))
+    if (!child.Start(Plan.Arguments, environment))
         return result;
     const auto launched = child.Started();
     std::optional<Clock::time_point> mappedAt, requestAt, audioAt, lastSample;
@@ -372,20 +372,20 @@ TRunResult Run(TSession& Session, const TRunSpec& Spec, int PlaySeconds)
     bool done = false;
     while (!done && Clock::now() < giveUp) {
         pollfd fds[2] = {{child.OutputFd(), POLLIN, 0}, {Session.Maps.Fd(), POLLIN, 0}};
-        poll(fds, Spec.WatchMap ? 2 : 1, 10);
+        poll(fds, Plan.WatchMap ? 2 : 1, 10);
         const auto now = Clock::now();
         const std::string& output = child.Drain();
-        if (Spec.WatchMap && !mappedAt)
+        if (Plan.WatchMap && !mappedAt)
             mappedAt = Session.Maps.Poll();
-        if (!Spec.RequestMarker.empty() && !requestAt && output.find(Spec.RequestMarker) != std::string::npos)
+        if (!Plan.RequestMarker.empty() && !requestAt && output.find(Plan.RequestMarker) != std::string::npos)
             requestAt = now;
-        if (!Spec.AudioMarker.empty() && !audioAt && output.find(Spec.AudioMarker) != std::string::npos) {
+        if (!Plan.AudioMarker.empty() && !audioAt && output.find(Plan.AudioMarker) != std::string::npos) {
             audioAt = now;
             cpuAtAudio = CpuSeconds(child.Pid());
         }
         if (child.Exited())
             break;
-        if (Spec.AudioMarker.empty()) {
+        if (Plan.AudioMarker.empty()) {
             // A window-only run: a moment after its window is up, it has shown what it starts with.
             done = mappedAt && now - *mappedAt > std::chrono::seconds(1);
             continue;
@@ -404,7 +404,7 @@ TRunResult Run(TSession& Session, const TRunSpec& Spec, int PlaySeconds)
             result.RssKb = StatusKilobytes(child.Pid(), "VmRSS:");
             result.Split = SplitPss(child.Pid());
             result.Largest = LargestMappings(child.Pid(), 25);
-            if (Spec.HeapInfo) {
+            if (Plan.HeapInfo) {
                 // glibc writes its report to the process's own standard error, which is read here.
                 Capture("gdb -p " + std::to_string(child.Pid()) +
                         " -batch -nx -ex 'call (int)malloc_info(0, *(void**)&stderr)'");
@@ -426,8 +426,8 @@ TRunResult Run(TSession& Session, const TRunSpec& Spec, int PlaySeconds)
         result.PssKb = long(Median(pss));
         result.PrivateKb = long(Median(privateKb));
     }
-    result.Ok = done && (!Spec.WatchMap || mappedAt) && (Spec.RequestMarker.empty() || requestAt) &&
-                (Spec.AudioMarker.empty() || result.PssKb > 0);
+    result.Ok = done && (!Plan.WatchMap || mappedAt) && (Plan.RequestMarker.empty() || requestAt) &&
+                (Plan.AudioMarker.empty() || result.PssKb > 0);
     return result;
 }
 
@@ -689,33 +689,33 @@ int main(int argc, char** argv)
     std::map<std::string, std::map<std::string, TSummary>> results;   // setting -> player -> summary
     for (const auto& setting : settings) {
         const bool x = setting.Platform == "xcb";
-        TRunSpec ours{"this player", {TOLVANE_PLAYER}, playerLog, "tolvane.media: Playing ",
+        TRunPlan ours{"this player", {TOLVANE_PLAYER}, playerLog, "tolvane.media: Playing ",
                       "requesting station configuration", x, false};
         ours.Environment.push_back("QT_QPA_PLATFORM=" + setting.Platform);
         ours.Environment.push_back("TOLVANE_AUDIO_OUTPUT=" + setting.Output);
         if (!x)
             ours.Environment.push_back("WAYLAND_DISPLAY=" + session.WaylandDisplay);
-        TRunSpec mpv{"mpv", {MpvPath, "--no-config", "--no-video", "--ao=" + setting.Output,
+        TRunPlan mpv{"mpv", {MpvPath, "--no-config", "--no-video", "--ao=" + setting.Output,
                              "--msg-level=all=no,cplayer=info", stream},
                      {}, "AO: ", {}, false, false};
-        TRunSpec gv{"Goodvibes", {GoodvibesPath}, {"GDK_BACKEND=x11"}, {}, {}, true, false};
-        TRunSpec other = ours;
+        TRunPlan gv{"Goodvibes", {GoodvibesPath}, {"GDK_BACKEND=x11"}, {}, {}, true, false};
+        TRunPlan other = ours;
         other.Name = "other build";
         other.Arguments = {otherBuild};
         for (int round = 0; round < rounds; ++round) {
             ours.HeapInfo = round == rounds - 1 && setting.Output == "null";
-            std::vector<TRunSpec*> order{&ours, &mpv};
+            std::vector<TRunPlan*> order{&ours, &mpv};
             if (!otherBuild.empty())
                 order.insert(order.begin() + 1, &other);
             if (round % 2)
                 std::reverse(order.begin(), order.end());
             if (goodvibes && x && setting.Output == "null")
                 order.push_back(&gv);
-            for (TRunSpec* spec : order) {
-                const TRunResult run = Run(session, *spec, seconds);
+            for (TRunPlan* plan : order) {
+                const TRunResult run = Run(session, *plan, seconds);
                 std::printf("%-13s %-10s round %d: %s mapped %.3f s  request-1s %.2f s  audio %.2f s  CPU %.1f %%  "
                             "peak %.1f MiB  RSS at the end %.1f MiB  PSS %.1f MiB  private %.1f MiB\n",
-                            setting.Name.c_str(), spec->Name.c_str(), round + 1, run.Ok ? "ok    " : "FAILED",
+                            setting.Name.c_str(), plan->Name.c_str(), round + 1, run.Ok ? "ok    " : "FAILED",
                             run.Mapped, run.Request - 1.0, run.Audio, run.CpuPercent, run.PeakKb / 1024.0,
                             run.RssKb / 1024.0, run.PssKb / 1024.0, run.PrivateKb / 1024.0);
                 if (!run.Ok)
@@ -723,7 +723,7 @@ int main(int argc, char** argv)
                 if (!run.Heap.empty())
                     std::printf("  %s\n", run.Heap.c_str());
                 std::fflush(stdout);
-                results[setting.Name][spec->Name].Add(run);
+                results[setting.Name][plan->Name].Add(run);
             }
         }
     }
