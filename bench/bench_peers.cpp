@@ -11,84 +11,27 @@
 // debug log says when it requests the configuration and when it plays, and
 // mpv says when its audio output is up. Each process is sampled from /proc
 // while it plays, then stopped with SIGTERM.
+#include "bench/support/child_process.h"
 #include "tests/support/demo_station_process.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-extern char** environ;
+using namespace Bench;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 const char* const NullSinkName = "tolvane_bench_sink";
-
-double SecondsSince(Clock::time_point Start, Clock::time_point End)
-{
-    return std::chrono::duration<double>(End - Start).count();
-}
-
-// ---- /proc readings ---------------------------------------------------------
-
-long StatusKilobytes(pid_t Pid, const char* Field)
-{
-    std::ifstream status("/proc/" + std::to_string(Pid) + "/status");
-    std::string line;
-    const size_t length = std::strlen(Field);
-    while (std::getline(status, line))
-        if (line.compare(0, length, Field) == 0)
-            return std::strtol(line.c_str() + length + 1, nullptr, 10);
-    return -1;
-}
-
-// The proportional set size: shared pages count by the share of each process mapping them.
-long PssKilobytes(pid_t Pid)
-{
-    std::ifstream rollup("/proc/" + std::to_string(Pid) + "/smaps_rollup");
-    std::string line;
-    while (std::getline(rollup, line))
-        if (line.rfind("Pss:", 0) == 0)
-            return std::strtol(line.c_str() + 4, nullptr, 10);
-    return -1;
-}
-
-// User plus system CPU seconds the process has used so far.
-double CpuSeconds(pid_t Pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(Pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const size_t close = text.rfind(')');
-    if (close == std::string::npos)
-        return -1;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    // After the name: state is field 3; utime and stime are fields 14 and 15.
-    unsigned long long user = 0, system = 0;
-    for (int number = 3; number <= 15 && fields >> field; ++number) {
-        if (number == 14)
-            user = std::stoull(field);
-        else if (number == 15)
-            system = std::stoull(field);
-    }
-    return double(user + system) / double(sysconf(_SC_CLK_TCK));
-}
 
 // ---- one player run ---------------------------------------------------------
 
@@ -109,83 +52,39 @@ struct TPlayerCommand {
     std::string RequestMarker;              // empty: not measured
 };
 
-std::vector<char*> CStrings(std::vector<std::string>& Strings)
-{
-    std::vector<char*> pointers;
-    for (auto& text : Strings)
-        pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-TPlayerRun RunPlayer(TPlayerCommand Command, int PlaySeconds)
+TPlayerRun RunPlayer(const TPlayerCommand& Command, int PlaySeconds)
 {
     TPlayerRun run;
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
+    TChild child;
+    if (!child.Start(Command.Arguments, Command.Environment))
         return run;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
-
-    std::vector<std::string> environment;
-    for (char** variable = environ; *variable; ++variable)
-        environment.emplace_back(*variable);
-    for (const auto& added : Command.Environment)
-        environment.push_back(added);
-    auto argv = CStrings(Command.Arguments);
-    auto envp = CStrings(environment);
-
-    const auto spawned = Clock::now();
-    pid_t pid = 0;
-    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    if (error != 0) {
-        std::fprintf(stderr, "cannot start %s: %s\n", argv[0], std::strerror(error));
-        close(pipeFds[0]);
-        return run;
-    }
-    fcntl(pipeFds[0], F_SETFL, O_NONBLOCK);
-
+    const auto spawned = child.Started();
     std::optional<Clock::time_point> requestAt, audioAt, lastSample;
     double cpuAtAudio = 0, cpuAtEnd = 0;
-    std::vector<long> pssSamples;
-    bool exited = false;
+    std::vector<double> pssSamples;
     const auto giveUp = spawned + std::chrono::seconds(PlaySeconds + 60);
     for (;;) {
-        char buffer[4096];
-        ssize_t got = 0;
-        while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0)
-            run.Output.append(buffer, size_t(got));
+        const std::string& output = child.Drain();
         const auto now = Clock::now();
-        if (!Command.RequestMarker.empty() && !requestAt &&
-            run.Output.find(Command.RequestMarker) != std::string::npos)
+        if (!Command.RequestMarker.empty() && !requestAt && output.find(Command.RequestMarker) != std::string::npos)
             requestAt = now;
-        if (!audioAt && run.Output.find(Command.AudioMarker) != std::string::npos) {
+        if (!audioAt && output.find(Command.AudioMarker) != std::string::npos) {
             audioAt = now;
-            cpuAtAudio = CpuSeconds(pid);
+            cpuAtAudio = CpuSeconds(child.Pid());
         }
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            exited = true;
+        if (child.Exited())
             break;
-        }
         if (audioAt) {
             // Memory settles after the first seconds of play; sample it once a second after that.
             if (now - *audioAt >= std::chrono::seconds(std::min(5, PlaySeconds / 2)) &&
                 (!lastSample || now - *lastSample >= std::chrono::seconds(1))) {
-                pssSamples.push_back(PssKilobytes(pid));
+                pssSamples.push_back(double(PssKilobytes(child.Pid())));
                 lastSample = now;
             }
             if (now - *audioAt >= std::chrono::seconds(PlaySeconds)) {
-                cpuAtEnd = CpuSeconds(pid);
-                run.PeakKilobytes = StatusKilobytes(pid, "VmHWM:");
-                run.CpuPercent = 100.0 * (cpuAtEnd - cpuAtAudio) / SecondsSince(*audioAt, now);
+                cpuAtEnd = CpuSeconds(child.Pid());
+                run.PeakKilobytes = StatusKilobytes(child.Pid(), "VmHWM:");
+                run.CpuPercent = 100.0 * (cpuAtEnd - cpuAtAudio) / SecondsBetween(*audioAt, now);
                 break;
             }
         }
@@ -193,57 +92,19 @@ TPlayerRun RunPlayer(TPlayerCommand Command, int PlaySeconds)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    if (!exited) {
-        kill(pid, SIGTERM);
-        const auto deadline = Clock::now() + std::chrono::seconds(10);
-        int status = 0;
-        while (waitpid(pid, &status, WNOHANG) != pid) {
-            if (Clock::now() > deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
-    close(pipeFds[0]);
+    child.Stop();
+    run.Output = child.Drain();
 
     if (audioAt) {
-        run.ToAudio = SecondsSince(spawned, *audioAt);
+        run.ToAudio = SecondsBetween(spawned, *audioAt);
         if (requestAt)
-            run.RequestToAudio = SecondsSince(*requestAt, *audioAt);
+            run.RequestToAudio = SecondsBetween(*requestAt, *audioAt);
     }
-    if (!pssSamples.empty()) {
-        std::sort(pssSamples.begin(), pssSamples.end());
-        run.PssKilobytes = pssSamples[pssSamples.size() / 2];
-    }
+    if (!pssSamples.empty())
+        run.PssKilobytes = long(Median(pssSamples));
     run.Ok = audioAt && run.CpuPercent >= 0 && run.PeakKilobytes > 0 && run.PssKilobytes > 0 &&
              (Command.RequestMarker.empty() || requestAt);
     return run;
-}
-
-// ---- helpers: the demo station, PulseAudio -------------------------------------
-
-// Runs a command and returns its standard output, or nothing when it fails.
-std::optional<std::string> Capture(const std::string& CommandLine)
-{
-    FILE* pipe = popen((CommandLine + " 2>/dev/null").c_str(), "r");
-    if (!pipe)
-        return std::nullopt;
-    std::string output;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    return pclose(pipe) == 0 ? std::optional(output) : std::nullopt;
-}
-
-double Median(std::vector<double> Values)
-{
-    if (Values.empty())
-        return -1;
-    std::sort(Values.begin(), Values.end());
-    const size_t middle = Values.size() / 2;
-    return Values.size() % 2 ? Values[middle] : (Values[middle - 1] + Values[middle]) / 2;
 }
 
 struct TSummary {

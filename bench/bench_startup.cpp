@@ -56,8 +56,6 @@ int RunChild(int argc, char** argv, const QString& StationURL)
     std::printf("main-entered\n");
     std::fflush(stdout);
     InitHTTPGlobal();
-    // As the player's own start does.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     std::printf("application-built\n");

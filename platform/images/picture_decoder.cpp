@@ -5,13 +5,45 @@
 #include <QBuffer>
 #include <QImageReader>
 
+namespace {
+
+// The format of the pictures stations send, told by their first bytes. Named
+// to the reader, it takes that one decoder (PNG and BMP are Qt's own; JPEG,
+// GIF and WebP one plug-in each); a reader left to find the format in the
+// content loads every image plug-in there is (SVG, TIFF, MNG... with their
+// libraries, 1.4 MiB of a process that shows PNG icons) to ask each.
+QByteArray FormatBySignature(const QByteArray& Bytes)
+{
+    if (Bytes.startsWith("\x89PNG\r\n\x1a\n"))
+        return "png";
+    if (Bytes.startsWith("\xff\xd8\xff"))
+        return "jpeg";
+    if (Bytes.startsWith("GIF87a") || Bytes.startsWith("GIF89a"))
+        return "gif";
+    if (Bytes.size() >= 12 && Bytes.startsWith("RIFF") && Bytes.mid(8, 4) == "WEBP")
+        return "webp";
+    if (Bytes.startsWith("BM"))
+        return "bmp";
+    return {};
+}
+
+}   // namespace
+
 QImage DecodePicture(const QByteArray& Bytes, QSize ShownAt)
 {
     QBuffer buffer;
     buffer.setData(Bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
+    const QByteArray format = FormatBySignature(Bytes);
+    if (!format.isEmpty()) {
+        // Only that decoder: a reader free to detect would still ask every
+        // plug-in whether it knows the name, loading each to ask.
+        reader.setFormat(format);
+        reader.setAutoDetectImageFormat(false);
+    } else {
+        reader.setDecideFormatFromContent(true);
+    }
 
     // The header tells the size before any pixel is decoded; a picture that
     // declares an absurd size is refused here. The reader's own allocation

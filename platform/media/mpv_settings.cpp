@@ -20,6 +20,13 @@ void ApplySafeSettings(TMpvHandle& Mpv)
     Mpv.SetOption("input-terminal", "no");
     Mpv.SetOption("terminal", "no");
     Mpv.SetOption("osc", "no");
+    // Nor the other scripts libmpv starts on its own (the statistics page, the
+    // console, the automatic profiles): each is a Lua interpreter on a thread
+    // of its own, and the first two set up the on-screen display's text
+    // renderer with its fonts, for a player that shows no video.
+    Mpv.SetOption("load-stats-overlay", "no");
+    Mpv.SetOption("load-osd-console", "no");
+    Mpv.SetOption("load-auto-profiles", "no");
     Mpv.SetOption("vid", "no");
     Mpv.SetOption("sid", "no");
     Mpv.SetOption("audio-display", "no");
@@ -65,12 +72,14 @@ void ApplySafeSettings(TMpvHandle& Mpv)
     // from a server that offers nothing newer.
     Mpv.SetOption("tls-verify", "yes");
 
-    // A live stream is read ahead by the demuxer thread; the cache stays small
-    // and keeps nothing behind the play position, or memory would grow for as
-    // long as it plays.
+    // A live stream is read ahead by the demuxer thread; the cache keeps
+    // nothing behind the play position, or memory would grow for as long as
+    // it plays. Ahead it holds what bridging a drop needs: the player gives a
+    // lost stream 10 s (BridgeBound), and 10 s of a 320 kbit/s stream is
+    // 400 KB; a server's burst beyond that is not worth keeping.
     Mpv.SetOption("cache", "yes");
-    Mpv.SetOption("cache-secs", "20");
-    Mpv.SetOption("demuxer-max-bytes", "2MiB");
+    Mpv.SetOption("cache-secs", "10");
+    Mpv.SetOption("demuxer-max-bytes", "512KiB");
     Mpv.SetOption("demuxer-max-back-bytes", "0");
     Mpv.SetOption("cache-on-disk", "no");
 

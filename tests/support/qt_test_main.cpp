@@ -26,8 +26,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("TOLVANE_AUDIO_OUTPUT"))
         qputenv("TOLVANE_AUDIO_OUTPUT", "null");
 
-    // As the player does: the web engine module is loaded after the application exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // As the player does: no OpenGL asked for at start; the web engine module,
+    // loaded after the application exists, sets up what it needs.
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     return RUN_ALL_TESTS();

@@ -1,7 +1,11 @@
 // The window as its design builds it, before the start-up timer has run.
 #include "tests/ui/form_fixture.h"
 
+#include <QImageReader>
 #include <QRectF>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -107,22 +111,46 @@ TEST_F(FormTest, DesignTextsPicturesAndTimers)
     EXPECT_EQ(Form->MetaData->TextSettings().FontSize, 20);
     EXPECT_NE(Form->MetaData->EffectiveFont().pixelSize(), 20);
 
+    // The design's pictures keep their sizes as files, and each is decoded at
+    // the pixels its control shows: fitted into it with its proportions kept
+    // (touching two opposite sides), never above the file's own size.
     const struct {
         const char* Name;
+        const char* File;
         QSize Size;
     } pictures[] = {
-        {"LogoImage", {800, 453}},     {"HomeIcon", {92, 89}},        {"PlayButton", {1000, 1000}},
-        {"StopButton", {1000, 1000}},  {"EmailImage", {240, 240}},    {"PhoneImage", {240, 240}},
-        {"AddressImage", {240, 240}},  {"FacebookImage", {240, 240}}, {"TwitterImage", {240, 240}},
-        {"InstagramImage", {240, 240}},
+        {"LogoImage", "logo-header.png", {800, 453}},    {"HomeIcon", "home.png", {92, 89}},
+        {"PlayButton", "play.png", {1000, 1000}},        {"StopButton", "stop.png", {1000, 1000}},
+        {"EmailImage", "contact-email.png", {240, 240}}, {"PhoneImage", "contact-phone.png", {240, 240}},
+        {"AddressImage", "contact-address.png", {240, 240}},
+        {"FacebookImage", "contact-facebook.png", {240, 240}},
+        {"TwitterImage", "contact-twitter.png", {240, 240}},
+        {"InstagramImage", "contact-instagram.png", {240, 240}},
     };
     for (const auto& picture : pictures) {
         SCOPED_TRACE(picture.Name);
+        EXPECT_EQ(QImageReader(QStringLiteral(":/assets/") + QLatin1String(picture.File)).size(), picture.Size);
         auto* image = Form->findChild<TImage*>(QLatin1String(picture.Name));
         ASSERT_NE(image, nullptr);
-        EXPECT_EQ(image->Bitmap()->Image().size(), picture.Size);
+        const qreal ratio = image->devicePixelRatioF();
+        const QSize box(int(std::ceil(image->width() * ratio)), int(std::ceil(image->height() * ratio)));
+        const QSize decoded = image->Bitmap()->Image().size();
+        EXPECT_TRUE(decoded.width() <= box.width() && decoded.height() <= box.height())
+            << decoded.width() << " x " << decoded.height() << " in " << box.width() << " x " << box.height();
+        EXPECT_TRUE(decoded.width() == std::min(box.width(), picture.Size.width()) ||
+                    decoded.height() == std::min(box.height(), picture.Size.height()))
+            << decoded.width() << " x " << decoded.height() << " in " << box.width() << " x " << box.height();
+        EXPECT_NEAR(double(decoded.width()) / decoded.height(),
+                    double(picture.Size.width()) / picture.Size.height(), 0.02);
     }
-    EXPECT_EQ(Form->OnNowImage->FillBitmap()->Image().size(), QSize(400, 400));
+    // The stop symbol, shown while playing, keeps 40 by 40 of its 1000 by 1000.
+    EXPECT_EQ(Form->StopButton->Bitmap()->Image().size(), QSize(40, 40) * Form->StopButton->devicePixelRatioF());
+    // The square logo is the On Now page's stretched fill: it covers the shape.
+    EXPECT_EQ(QImageReader(QStringLiteral(":/assets/logo-square.png")).size(), QSize(400, 400));
+    const QSize square = Form->OnNowImage->FillBitmap()->Image().size();
+    EXPECT_EQ(square.width(), square.height());
+    EXPECT_GE(square.width(), std::max(Form->OnNowImage->width(), Form->OnNowImage->height()));
+    EXPECT_LE(square.width(), 400);
 
     const struct {
         TTimer* Timer;

@@ -3,12 +3,14 @@
 // hundred megabytes to start.
 #include "tests/support/log_capture.h"
 #include "tests/ui/menu_fixture.h"
+#include "ui/main/desktop_integration.h"
 #include "ui/toolkit/web_engine_loader.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QOpenGLContext>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -16,21 +18,49 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace {
 
-// The web engine's libraries mapped into this process.
-QStringList MappedEngineLibraries()
+// The libraries mapped into this process whose file names contain one of Parts.
+QStringList MappedLibraries(std::initializer_list<const char*> Parts)
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
     if (!maps.open(QIODevice::ReadOnly))
         return {QStringLiteral("(cannot read /proc/self/maps)")};
     QSet<QString> names;
     for (const QByteArray& line : maps.readAll().split('\n')) {
-        const int at = line.indexOf("/libQt6WebEngine");
-        if (at >= 0)
-            names.insert(QString::fromLocal8Bit(line.mid(at + 1)));
+        const int slash = line.lastIndexOf('/');
+        if (slash < 0)
+            continue;
+        const QByteArray file = line.mid(slash + 1);
+        for (const char* part : Parts)
+            if (file.contains(part))
+                names.insert(QString::fromLocal8Bit(line.mid(line.indexOf('/'))));
     }
     return QStringList(names.begin(), names.end());
+}
+
+// The web engine's libraries mapped into this process.
+QStringList MappedEngineLibraries()
+{
+    return MappedLibraries({"libQt6WebEngine"});
+}
+
+// Qt's image plug-ins (JPEG, GIF, SVG, TIFF...) mapped into this process.
+QStringList MappedImagePlugins()
+{
+    QStringList plugins = MappedLibraries({"libq"});
+    plugins.erase(std::remove_if(plugins.begin(), plugins.end(),
+                                 [](const QString& Path) { return !Path.contains(QLatin1String("/imageformats/")); }),
+                  plugins.end());
+    return plugins;
+}
+
+// What drawing with OpenGL maps: Mesa's drivers, its LLVM compiler, the GL vendor libraries.
+QStringList MappedOpenGLDrivers()
+{
+    return MappedLibraries({"libLLVM", "_dri.so", "libGLX_mesa", "libEGL_mesa", "libglapi", "libgallium"});
 }
 
 // Points the module loader at other folders for one test.
@@ -141,7 +171,13 @@ TEST_F(WebPageTest, APageWhoseProcessIsKilledSaysWhyAndTheNextVisitLoadsItAgain)
 // has shown a web page before cannot tell what showing none maps.
 TEST_F(WebPageTest, DISABLED_InFreshProcessEngineLibrariesAreMappedOnlyForAPage)
 {
+    // The window's icon, as the player's start gives it.
+    SetApplicationIdentity();
     EXPECT_EQ(MappedEngineLibraries(), QStringList()) << "with the window built";
+    // Nothing of OpenGL either: the window draws without it, and the contexts
+    // the engine shares are set up by its module.
+    EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
+    EXPECT_EQ(QOpenGLContext::globalShareContext(), nullptr);
 
     Server.ServeText("/pages/blog.html", "<html><body>Studio blog</body></html>", "text/html");
     Form->AddMenuTile(Form->HTMLPage, QStringLiteral("Blog"), QString(), Server.URL("pages/blog.html"));
@@ -152,12 +188,18 @@ TEST_F(WebPageTest, DISABLED_InFreshProcessEngineLibrariesAreMappedOnlyForAPage)
     ASSERT_TRUE(Form->ContactsPage->Visible());
     Form->MenuButtonClick(nullptr);   // blanks the browser
     EXPECT_EQ(MappedEngineLibraries(), QStringList()) << "with the menu, a page and the blank web page shown";
+    EXPECT_EQ(MappedOpenGLDrivers(), QStringList()) << "with the menu, a page and the blank web page shown";
+    // Its own pictures and icon are PNGs read by Qt itself: no image plug-in.
+    EXPECT_EQ(MappedImagePlugins(), QStringList()) << "with the menu, a page and the blank web page shown";
+    EXPECT_EQ(QOpenGLContext::globalShareContext(), nullptr);
 
     Tile(0)->Click();
     ASSERT_TRUE(Form->WebBrowser1->View());
     ASSERT_TRUE(QTest::qWaitFor([&] { return Server.CountRequests("/pages/blog.html") == 1; }, 20000));
     EXPECT_TRUE(MappedEngineLibraries().join(' ').contains(QLatin1String("libQt6WebEngineCore.so")))
         << "with a web page shown: " << MappedEngineLibraries().join(' ').toStdString();
+    // The engine composes with contexts shared with the window's from then on.
+    EXPECT_NE(QOpenGLContext::globalShareContext(), nullptr);
 }
 
 TEST(WebEngineMappingTest, APlayerThatShowsNoWebPageMapsNoneOfTheEngine)

@@ -9,6 +9,7 @@
 #include "ui/main/Unit1.h"
 #include "ui/main/application_actions.h"
 #include "ui/main/desktop_integration.h"
+#include "ui/toolkit/first_paint.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -117,10 +118,8 @@ int RunPlayer(int argc, char** argv)
     // Before the media player starts its audio client, which reads them.
     SetAudioClientIdentity();
 
-    // The web engine, loaded from its module on the first in-app page, shares
-    // OpenGL contexts with the window; that must be asked for before the
-    // application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No OpenGL at start: the web engine's module sets up the shared contexts
+    // it needs when a web page is first shown (web_engine_loader.cpp).
     QApplication application(argc, argv);
     // What Qt left of the command line once it took its own options (-platform, -style, ...).
     const TPlayerCommand command = ReadPlayerCommand(application.arguments().mid(1));
@@ -184,8 +183,11 @@ int RunPlayer(int argc, char** argv)
     BindApplicationActions(session, *form);
     FitToScreen(*form, QSize(int(form->ClientWidth()), int(form->ClientHeight())));
     form->show();
-    // The media controls belong to the window: offered while it lives.
-    form->MediaControls.Register(QDBusConnection::sessionBus());
+    // The media controls belong to the window: offered while it lives. The
+    // session bus is another process to wait for, so they are offered once
+    // the window is on screen.
+    TForm1* window = form.get();
+    RunAfterFirstPaint(window, [window] { window->MediaControls.Register(QDBusConnection::sessionBus()); });
     // The main window's close ends the player, whatever other window is
     // still open: Qt's own end with the last window would wait for each of
     // them to agree.

@@ -8,7 +8,7 @@ TImage* ContactSymbol(TScrollBox* Box, const char* Name, qreal Y, const char* Pi
 {
     auto* image = Create<TImage>(Box, Name);
     image->SetBoundsRect(QRectF(10, Y, 50, 50));
-    AssignDesignPictureDeferred(image->Bitmap(), Picture);
+    AssignDesignPicture(image->Bitmap(), Picture);
     return image;
 }
 

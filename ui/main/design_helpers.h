@@ -10,17 +10,18 @@
 
 // Small helpers for building the window's design.
 
-// A picture of the design, compiled in as a resource.
-inline QImage DesignPicture(const char* FileName)
+// Where a picture of the design lies: compiled in as a resource.
+inline QString DesignPicturePath(const char* FileName)
 {
-    return QImage(QLatin1String(":/assets/") + QLatin1String(FileName));
+    return QLatin1String(":/assets/") + QLatin1String(FileName);
 }
 
-// A design picture of a control hidden at start, decoded when it is first
-// shown or read: the play and stop symbols alone are 1000 by 1000 pixels.
-inline void AssignDesignPictureDeferred(TBitmap* Bitmap, const char* FileName)
+// A picture of the design for a control, decoded when it is first painted or
+// read, at the pixels the control shows it at (the play and stop symbols are
+// 1000 by 1000 pixels, drawn at 40 by 40).
+inline void AssignDesignPicture(TBitmap* Bitmap, const char* FileName)
 {
-    Bitmap->AssignDeferred(QLatin1String(":/assets/") + QLatin1String(FileName));
+    Bitmap->AssignDesignPicture(DesignPicturePath(FileName));
 }
 
 // Gives a control the window's gesture manager, listening for the right swipe.

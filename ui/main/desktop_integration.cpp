@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QScreen>
 
 namespace {
@@ -76,8 +78,14 @@ void SetApplicationIdentity()
     QApplication::setApplicationDisplayName(QStringLiteral("Tolvane Radio Player"));
     // The window's application id on Wayland, and the desktop file it belongs to.
     QGuiApplication::setDesktopFileName(DesktopIdentity::AppId);
-    QApplication::setWindowIcon(
-        QIcon::fromTheme(DesktopIdentity::AppId, QIcon(QStringLiteral(":/assets/app-icon.png"))));
+    // The icon compiled in, the same picture the install puts in the icon
+    // theme, read as the PNG it is: an icon loaded from a file name (ours, or
+    // the theme's PNGs and SVG) asks every image plug-in whether it reads the
+    // file, loading all ten and Qt's SVG library before the window is shown,
+    // and looking it up in the theme searches the theme's folders on disk.
+    QImageReader reader(QStringLiteral(":/assets/app-icon.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(reader.read())));
 }
 
 void SetAudioClientIdentity()

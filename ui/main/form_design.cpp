@@ -114,12 +114,12 @@ void TForm1::CreateHeader(TScrollBox* Parent)
     LogoImage = Create<TImage>(Layout1, "LogoImage");
     LogoImage->SetSize(360, 100);
     LogoImage->SetAlign(TAlignLayout::Client);
-    LogoImage->Bitmap()->Assign(DesignPicture("logo-header.png"));
+    AssignDesignPicture(LogoImage->Bitmap(), "logo-header.png");
     RecogniseRightSwipe(LogoImage, GestureManager1);
 
     HomeIcon = Create<TImage>(Layout1, "HomeIcon");
     HomeIcon->SetBoundsRect(QRectF(0, 0, 41, 41));
-    HomeIcon->Bitmap()->Assign(DesignPicture("home.png"));
+    AssignDesignPicture(HomeIcon->Bitmap(), "home.png");
 }
 
 void TForm1::CreateNowPlayingBar(TScrollBox* Parent)
@@ -155,14 +155,14 @@ void TForm1::CreateNowPlayingBar(TScrollBox* Parent)
     PlayButton->SetBoundsRect(QRectF(267, 0, 40, 48));
     PlayButton->SetAlign(TAlignLayout::Right);
     PlayButton->SetMargins({0, 0, 5, 0});
-    AssignDesignPictureDeferred(PlayButton->Bitmap(), "play.png");
+    AssignDesignPicture(PlayButton->Bitmap(), "play.png");
     PlayButton->SetVisible(false);
 
     StopButton = Create<TImage>(RoundRect1, "StopButton");
     StopButton->SetBoundsRect(QRectF(312, 0, 40, 48));
     StopButton->SetAlign(TAlignLayout::Right);
     StopButton->SetMargins({0, 0, 3, 0});
-    AssignDesignPictureDeferred(StopButton->Bitmap(), "stop.png");
+    AssignDesignPicture(StopButton->Bitmap(), "stop.png");
     StopButton->SetVisible(false);
 }
 
@@ -258,7 +258,7 @@ void TForm1::CreatePageArea(TScrollBox* Parent)
     OnNowImage->SetYRadius(5);
     OnNowImage->SetFillKind(TBrushKind::Bitmap);
     OnNowImage->SetFillWrapMode(TWrapMode::TileStretch);
-    AssignDesignPictureDeferred(OnNowImage->FillBitmap(), "logo-square.png");
+    AssignDesignPicture(OnNowImage->FillBitmap(), "logo-square.png");
 
     HTMLPage = Create<TLayout>(Layout3, "HTMLPage");
     HTMLPage->SetSize(360, 247);

@@ -2,9 +2,18 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 TImage::TImage(QWidget* Parent) : TControl(Parent), FBitmap(new TBitmap(this))
 {
     connect(FBitmap, &TBitmap::Changed, this, qOverload<>(&QWidget::update));
+    // Fitted into the control's device pixels, proportions kept (as painted below).
+    FBitmap->SetShownArea(
+        [this] {
+            const qreal ratio = devicePixelRatioF();
+            return QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+        },
+        Qt::KeepAspectRatio);
 }
 
 void TImage::paintEvent(QPaintEvent*)

@@ -5,9 +5,21 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <cmath>
+
 TShape::TShape(QWidget* Parent) : TControl(Parent), FFillBitmap(new TBitmap(this))
 {
     connect(FFillBitmap, &TBitmap::Changed, this, qOverload<>(&QWidget::update));
+    // A stretched fill covers the shape's device pixels; a tiled one shows the
+    // picture at its own size.
+    FFillBitmap->SetShownArea(
+        [this] {
+            if (FWrapMode != TWrapMode::TileStretch)
+                return QSize();
+            const qreal ratio = devicePixelRatioF();
+            return QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+        },
+        Qt::KeepAspectRatioByExpanding);
 }
 
 void TShape::SetFillKind(TBrushKind Kind)
