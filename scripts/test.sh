@@ -22,8 +22,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
 
-./scripts/install-deps.sh
-
 # The builds differ in their flags, so they share nothing but a compiler cache
 # when one is installed.
 if command -v ccache >/dev/null 2>&1 && [ -z "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ]; then
@@ -50,7 +48,30 @@ build() {
   fi
 }
 
-stage() { echo; echo "=== $* ($(date -u +%H:%M:%S))"; }
+# Each stage's wall time, printed at the end of the run, failed or not, so a
+# slow stage shows where CI's hour goes.
+stage_names=() stage_starts=()
+stage() {
+  echo; echo "=== $* ($(date -u +%H:%M:%S))"
+  stage_names+=("$*"); stage_starts+=("$(date +%s)")
+}
+print_stage_times() {
+  local status=$? now i end
+  now=$(date +%s)
+  [ ${#stage_names[@]} -eq 0 ] && return
+  echo; echo "=== Stage times"
+  for i in "${!stage_names[@]}"; do
+    [ "${stage_names[$i]}" = Done ] && continue
+    end=${stage_starts[$((i + 1))]:-$now}
+    printf '  %4d s  %s\n' $((end - stage_starts[i])) "${stage_names[$i]}"
+  done
+  printf '  %4d s  in all (%s)\n' $((now - run_start)) "$([ $status -eq 0 ] && echo passed || echo failed)"
+}
+run_start=$(date +%s)
+trap print_stage_times EXIT
+
+stage "Packages"
+./scripts/install-deps.sh
 
 stage "Plain build and every suite"
 build_dir=${TOLVANE_BUILD_DIR:-build}
