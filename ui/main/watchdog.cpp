@@ -5,8 +5,6 @@
 #include "core/app_error.h"
 #include "core/log_categories.h"
 
-#include <QCoreApplication>
-
 void TForm1::RestartTimerTimer(QObject*)
 {
     bool wifiNow = false;
@@ -39,8 +37,11 @@ void TForm1::RestartTimerTimer(QObject*)
     // Once per loss: the stop switches this timer off until the next playing step.
     StopButtonClick(nullptr);
     PlayerStatus->SetText(QStringLiteral("Connection Lost...Retrying..."));
-    // Lets the new status paint before the restart.
-    QCoreApplication::processEvents();
+    // The new status paints before the restart, and nothing else runs in
+    // between: turning the event loop here would let a close (the title bar,
+    // the desktop's Quit) take the window apart under this handler. A close
+    // that arrives now runs once it returns, and cancels the restart.
+    PlayerStatus->repaint();
     if (NetState->IsConnected())
         PlayButtonClick(nullptr);
     else {
