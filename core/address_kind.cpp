@@ -1,5 +1,6 @@
 #include "core/address_kind.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 
 TAddressKind ClassifyAddress(const QString& Address)
@@ -60,4 +61,17 @@ QString MessageForLog(const QString& Message, const QString& Address)
         return Message;
     QString message = Message;
     return message.replace(Address, shown);
+}
+
+QString WithPasswordsMasked(const QString& Text)
+{
+    // scheme://user:password@ up to the authority's last "@" (a careless
+    // password may hold another): the user stays, so the reader knows which
+    // account it was.
+    static const QRegularExpression credentials(
+        QStringLiteral(R"(([A-Za-z][A-Za-z0-9+.\-]*://[^\s/?#:@]*):[^\s/?#]*@)"));
+    if (!Text.contains(u'@'))
+        return Text;
+    QString masked = Text;
+    return masked.replace(credentials, QStringLiteral("\\1:***@"));
 }

@@ -35,3 +35,10 @@ QString AddressForLog(const QString& Address);
 // Message with every occurrence of Address replaced by AddressForLog(Address):
 // the HTTP client's messages quote the address they failed on.
 QString MessageForLog(const QString& Message, const QString& Address);
+
+// Text (a message, a status line, a log line from a library) with the
+// password of every address in it replaced by "***": "http://listener:secret@
+// radio.example/" becomes "http://listener:***@radio.example/". Addresses
+// without a password, and the rest of the text, stay as they are. For text
+// whose addresses are not known beforehand, such as a library's own messages.
+QString WithPasswordsMasked(const QString& Text);

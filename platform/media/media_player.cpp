@@ -1,5 +1,6 @@
 #include "platform/media/media_player.h"
 
+#include "core/address_kind.h"
 #include "core/app_error.h"
 #include "core/log_categories.h"
 #include "platform/http/trust_store.h"
@@ -429,7 +430,7 @@ bool TMediaPlayer::TCore::Open(const QString& Address)
     StopCoreLocked();
     FState = TMediaState::Unavailable;
     if (!FClosing && FStopCount == stopsBefore)
-        qCWarning(LogMedia).noquote() << "Could not open the stream" << Address
+        qCWarning(LogMedia).noquote() << "Could not open the stream" << AddressForLog(Address)
                                       << (Clock::now() >= deadline ? "in time" : "(see above)");
     return false;
 }
@@ -483,7 +484,7 @@ void TMediaPlayer::TCore::StartBridgeLocked()
     FReloadInFlight = false;
     FReloadEntry = 0;
     FReloads = 0;
-    qCInfo(LogMedia).noquote() << "The stream" << FFileName << "ended; getting it back";
+    qCInfo(LogMedia).noquote() << "The stream" << AddressForLog(FFileName) << "ended; getting it back";
 }
 
 void TMediaPlayer::TCore::RunScheduleLocked()
@@ -538,7 +539,7 @@ void TMediaPlayer::TCore::CheckReloadLocked(std::unique_lock<std::mutex>& Lock)
             return;   // stopped or reopened meanwhile
         if (safePath) {
             qCInfo(LogMedia).noquote() << QStringLiteral("The stream %1 is back after %2 ms without audio (%3 reloads)")
-                                              .arg(FFileName)
+                                              .arg(AddressForLog(FFileName))
                                               .arg(MillisecondsSince(*FSilentSince))
                                               .arg(FReloads);
             FBridging = false;
@@ -556,7 +557,7 @@ void TMediaPlayer::TCore::CheckReloadLocked(std::unique_lock<std::mutex>& Lock)
 
 void TMediaPlayer::TCore::GiveUpLocked()
 {
-    qCWarning(LogMedia).noquote() << "No audio from" << FFileName << "for"
+    qCWarning(LogMedia).noquote() << "No audio from" << AddressForLog(FFileName) << "for"
                                   << MillisecondsSince(*FSilentSince) << "ms: the stream is lost";
     FMediaOpen = false;
     FCurrentEntry = 0;
@@ -615,8 +616,9 @@ void TMediaPlayer::TCore::RunEvents()
 
 void TMediaPlayer::TCore::LogMessage(const mpv_event_log_message& Message) const
 {
+    // libmpv and FFmpeg quote the address they fail on as they were given it.
     qCWarning(LogMedia).noquote() << "libmpv" << QString::fromUtf8(Message.prefix) + u':'
-                                  << QString::fromUtf8(Message.text).trimmed();
+                                  << WithPasswordsMasked(QString::fromUtf8(Message.text).trimmed());
 }
 
 void TMediaPlayer::TCore::HandleEvent(const mpv_event& Event)

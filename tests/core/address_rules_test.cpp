@@ -127,6 +127,31 @@ TEST(AddressForLog, DropsTheUserNameAndPassword)
               "Could not connect to https://radio.example/: refused");
 }
 
+TEST(WithPasswordsMasked, HidesEveryPasswordInATextAndNothingElse)
+{
+    const struct {
+        const char* Text;
+        const char* Shown;
+    } rows[] = {
+        {"Could not connect to https://listener:secret@radio.example:8000/live: refused",
+         "Could not connect to https://listener:***@radio.example:8000/live: refused"},
+        // Every address of a message, such as a redirect's two.
+        {"http://a:b@one.example/x (redirected from http://c:d@two.example/)",
+         "http://a:***@one.example/x (redirected from http://c:***@two.example/)"},
+        // A password holding an "@" or a ":" is hidden whole, up to the host.
+        {"tcp: http://u:p@ss:w@host.example/stream", "tcp: http://u:***@host.example/stream"},
+        // At the end of the text, and with an empty user name.
+        {"opening https://:secret@host.example", "opening https://:***@host.example"},
+        // No password: a user alone, a port, an e-mail address, a path with an "@".
+        {"http://listener@host.example/", "http://listener@host.example/"},
+        {"http://host.example:8000/a@b", "http://host.example:8000/a@b"},
+        {"write to studio@radio.example: at 10:00", "write to studio@radio.example: at 10:00"},
+        {"", ""},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(WithPasswordsMasked(QString::fromUtf8(row.Text)), QString::fromUtf8(row.Shown)) << row.Text;
+}
+
 TEST(AddressForLog, CutsALongAddressAndSaysHowLongItWas)
 {
     const QString data = QStringLiteral("data:audio/mpeg;base64,") + QString(26000, u'A');

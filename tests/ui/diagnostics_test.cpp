@@ -50,6 +50,38 @@ TEST_F(LiveTest, NowPlayingFailuresAreLoggedWhenTheyStartChangeAndEnd)
     EXPECT_TRUE(Errors.Messages.isEmpty()) << Errors.Messages.join('\n').toStdString();
 }
 
+// The media back end's lines and libmpv's own quote the stream address: a
+// stream that drops and comes back, and one that cannot be opened, log their
+// address without its password.
+TEST_F(LiveTest, StreamLogLinesShowNoPassword)
+{
+    TLogCapture log;
+    const auto withPassword = [](QString Address) {
+        return Address.replace(QLatin1String("http://"), QLatin1String("http://listener:hunter2@"));
+    };
+    Form->StreamURL = withPassword(Server.URL("/stream.mp3"));
+    Form->PlayButtonClick(nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->PlayerStatus->Text() == QStringLiteral("Playing"); }, 20000));
+
+    // A drop the back end bridges: it says the stream ended and came back.
+    Server.DropAudioStreams();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !log.Containing("is back after").isEmpty(); }, 20000))
+        << log.Lines().join('\n').toStdString();
+    Form->StopButtonClick(nullptr);
+
+    // An address that answers no audio: libmpv and the player say so.
+    Server.ServeText("/page.html", "<html><body>not audio</body></html>", "text/html");
+    Form->StreamURL = withPassword(Server.URL("/page.html"));
+    Form->PlayButtonClick(nullptr);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Form->PlayerStatus->Text() == QStringLiteral("Failed to Connect"); }, 20000));
+
+    const QStringList media = log.Containing("tolvane.media");
+    EXPECT_FALSE(log.Containing("ended; getting it back").isEmpty()) << media.join('\n').toStdString();
+    EXPECT_FALSE(log.Containing("Could not open the stream").isEmpty()) << media.join('\n').toStdString();
+    EXPECT_TRUE(log.Containing("hunter2").isEmpty()) << log.Containing("hunter2").join('\n').toStdString();
+}
+
 // A failure that ends a background thread is not lost without a trace.
 TEST(BackgroundThreadsLog, AnExceptionThatEndsAThreadIsLogged)
 {

@@ -254,18 +254,21 @@ TEST_F(FormTest, AFailedConfigurationFetchIsReadWholeInTheTooltipAndTheLog)
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return form->PlayerStatus->Text().contains(QLatin1String("livedata/radioplayer.xml")); }, 15000));
 
-        // The status line keeps the message exactly; the tooltip holds all of it.
+        // The status line keeps the message, its address without the
+        // password; the tooltip holds all of it.
         const QString status = form->PlayerStatus->Text();
         ASSERT_TRUE(status.contains(QLatin1String("livedata/radioplayer.xml"))) << status.toStdString();
+        EXPECT_FALSE(status.contains(QLatin1String("hunter2"))) << status.toStdString();
+        if (base == withPassword) {
+            EXPECT_TRUE(status.contains(QLatin1String("://listener:***@"))) << status.toStdString();
+        }
         QTextDocument tooltip;
         tooltip.setHtml(form->PlayerStatus->toolTip());
         EXPECT_EQ(tooltip.toPlainText(), status);
 
         // The log has it whole too, without the password.
         ASSERT_EQ(log.Warnings().size(), 1) << log.Warnings().join(u'\n').toStdString();
-        EXPECT_FALSE(log.Warnings()[0].contains(QLatin1String("hunter2")));
-        QString expected = status;
-        expected.replace(QLatin1String("hunter2"), QLatin1String("***"));
-        EXPECT_TRUE(log.Warnings()[0].endsWith(expected)) << log.Warnings()[0].toStdString();
+        EXPECT_FALSE(log.Messages().join(u'\n').contains(QLatin1String("hunter2")));
+        EXPECT_TRUE(log.Warnings()[0].endsWith(status)) << log.Warnings()[0].toStdString();
     }
 }

@@ -4,6 +4,7 @@
 #include "ui/main/Unit1.h"
 #include "ui/main/station_builder.h"
 
+#include "core/address_kind.h"
 #include "core/app_error.h"
 #include "core/document_limits.h"
 #include "core/log_categories.h"
@@ -14,26 +15,6 @@
 #include <QDateTime>
 
 #include <utility>
-
-namespace {
-
-// The log gets the whole message, but not a password written into the
-// station's address (http://user:password@host/).
-QString ForTheLog(QString Message, const QString& StationURL)
-{
-    const qsizetype hostStart = StationURL.indexOf(QLatin1String("://"));
-    if (hostStart < 0)
-        return Message;
-    const QString authority = StationURL.mid(hostStart + 3).section(u'/', 0, 0);
-    const qsizetype at = authority.lastIndexOf(u'@');
-    const qsizetype colon = authority.indexOf(u':');
-    if (at < 0 || colon < 0 || colon > at)
-        return Message;
-    const QString userInfo = authority.left(at);
-    return Message.replace(userInfo, userInfo.left(colon) + QStringLiteral(":***"));
-}
-
-}  // namespace
 
 void TForm1::LoadStationConfig(std::function<void()> Then)
 {
@@ -47,7 +28,7 @@ void TForm1::LoadStationConfig(std::function<void()> Then)
         ReceiveStationConfig(outcome, std::move(Then));
         return;
     }
-    qCDebug(LogConfig) << "requesting station configuration from" << StationBaseURL;
+    qCDebug(LogConfig).noquote() << "requesting station configuration from" << AddressForLog(StationBaseURL);
     // "Loading..." at 5 stays up while the document is on its way.
     FetchTexts(DocumentFetches, {StationBaseURL + QStringLiteral("livedata/radioplayer.xml")},
                DocumentLimits::StationConfig,
@@ -67,9 +48,10 @@ void TForm1::ReceiveStationConfig(const TFetchedText& Outcome, std::function<voi
         XMLData.SetActive(true);
     } catch (const std::exception& error) {
         // The status line shows what fits of it; the log keeps it whole.
-        PlayerStatus->SetText(MessageOf(error));
-        qCWarning(LogConfig).noquote() << "The station configuration could not be read:"
-                                       << ForTheLog(PlayerStatus->Text(), StationBaseURL);
+        // Neither shows a password written into the station's address
+        // (http://user:password@host/), nor one of an address it was sent on to.
+        PlayerStatus->SetText(WithPasswordsMasked(MessageOf(error)));
+        qCWarning(LogConfig).noquote() << "The station configuration could not be read:" << PlayerStatus->Text();
         XMLData.SetActive(false);
     }
 
