@@ -60,13 +60,6 @@ private:
     std::shared_ptr<State> FState;
 };
 
-bool ReleaseKey(QWidget* Window, int Key)
-{
-    QKeyEvent release(QEvent::KeyRelease, Key, Qt::NoModifier);
-    QCoreApplication::sendEvent(Window, &release);
-    return release.isAccepted();
-}
-
 }   // namespace
 
 class CancellationTest : public LiveTest {

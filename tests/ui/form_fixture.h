@@ -7,11 +7,21 @@
 #include "ui/main/Unit1.h"
 #include "ui/toolkit/error_report.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QStringList>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
+
+// Sends a key release as the window system would and says whether it was consumed.
+inline bool ReleaseKey(QWidget* Window, int Key)
+{
+    QKeyEvent release(QEvent::KeyRelease, Key, Qt::NoModifier);
+    QCoreApplication::sendEvent(Window, &release);
+    return release.isAccepted();
+}
 
 class ErrorRecorder {
 public:

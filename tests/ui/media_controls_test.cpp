@@ -4,6 +4,7 @@
 #include "tests/support/private_session_bus.h"
 #include "tests/ui/live_fixture.h"
 
+#include <QAccessible>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -265,6 +266,34 @@ TEST_F(MediaControlsTest, MetadataFollowsTheNowPlayingLine)
     EXPECT_FALSE(metadata.contains(QStringLiteral("mpris:artUrl")));
     EXPECT_EQ(metadata.value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>(),
               trackId.value<QDBusObjectPath>());
+}
+
+// The desktop and a screen reader get the line as the feed sent it: the label
+// takes an "&" for an accelerator mark and shows none, and the version text
+// the logo's taps put on the label is no title.
+TEST_F(MediaControlsTest, TheTitleIsTheLineAsSentNotAsTheLabelShowsIt)
+{
+    StartPlaying();
+    EndLoading();
+    Settle();
+    const QString line = QStringLiteral("Night Shipping & Stars");
+    ServeNowPlaying(NowPlayingDocument(line, QString()));
+    Recorder.Changes.clear();
+    Form->MetaDataTimerTimer(nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Recorder.Changes.isEmpty(); }, 5000));
+    EXPECT_EQ(AsMap(Recorder.Changes.last().value(QStringLiteral("Metadata"))).value(QStringLiteral("xesam:title")),
+              line);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(Form->MetaData);
+    ASSERT_TRUE(accessible);
+    EXPECT_EQ(accessible->text(QAccessible::Name), line);
+
+    for (int tap = 0; tap < 4; ++tap)
+        Form->LogoImageClick(nullptr);
+    ASSERT_EQ(Form->MetaData->Text(), QStringLiteral("Version 1.1 (Build 4)"));
+    Settle();
+    EXPECT_EQ(AsMap(Property(PlayerInterface, QStringLiteral("Metadata"))).value(QStringLiteral("xesam:title")), line);
+    // The screen reader reads what the label shows meanwhile.
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Version 1.1 (Build 4)"));
 }
 
 TEST_F(MediaControlsTest, TheApplicationInterface)

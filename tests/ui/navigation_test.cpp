@@ -9,14 +9,6 @@
 
 namespace {
 
-// Sends a key release as the window system would and says whether it was consumed.
-bool ReleaseKey(QWidget* Window, int Key)
-{
-    QKeyEvent release(QEvent::KeyRelease, Key, Qt::NoModifier);
-    QCoreApplication::sendEvent(Window, &release);
-    return release.isAccepted();
-}
-
 // A contacts tile, an in-app web page tile and an information page tile. The
 // web page is the blank page, so no test here starts the web engine.
 const QByteArray Station = R"(<radioplayer>
@@ -207,6 +199,9 @@ TEST_F(NavigationTest, KeysInTheirGroupsAndOrder)
         {"back while loading is left to the system", Qt::Key_Back, false, true, false, Action::None, false},
         {"a key without a code", Qt::Key_A, true, false, false, Action::None, false},
     };
+    // The station has no stream, so its reload never reaches the play step;
+    // each row stands for a window past it, in the state the row gives.
+    Form->ReloadBeforePlayStep = false;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);
         Form->MenuButtonClick(nullptr);

@@ -8,8 +8,11 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
+#include <cctype>
 #include <chrono>
+#include <functional>
 #include <iostream>
 
 namespace {
@@ -215,6 +218,8 @@ TEST_F(PlaybackTest, WatchdogDecisions)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);
         Form = std::make_unique<TForm1>();
+        // The watchdog runs once the start-up's reload has played.
+        Form->StartupTimer->SetEnabled(false);
         auto network = std::make_unique<ScriptedNetworkState>();
         network->Wifi = row.Wifi;
         network->Mobile = row.Mobile;
@@ -266,6 +271,143 @@ TEST_F(PlaybackTest, ClosingStopsThePlayerAndTheWatchdog)
     EXPECT_NE(Form->MediaPlayer1->State(), TMediaState::Playing);
     EXPECT_FALSE(Form->RestartTimer->Enabled());
     EXPECT_EQ(Form->NetState, nullptr);
+}
+
+// The listener's inputs over "Loading...", before the reload's play step (the
+// start-up timer not yet fired, or the configuration still on its way): each
+// takes effect as if it came right after that step. A stop ends in "Stopped",
+// the play image and no sound; a play adds nothing; never a second start.
+namespace {
+
+using TInput = std::function<void(TForm1&)>;
+
+struct TLoadingInputsRow {
+    const char* Name;
+    bool BeforeTheStartup;   // else while the configuration is on its way
+    std::vector<TInput> Inputs;
+    bool Plays;
+};
+
+void PrintTo(const TLoadingInputsRow& Row, std::ostream* Out)
+{
+    *Out << Row.Name;
+}
+
+const TInput StopKey = [](TForm1& Window) { EXPECT_TRUE(ReleaseKey(&Window, Qt::Key_MediaStop)); };
+const TInput PlayPauseKey = [](TForm1& Window) { EXPECT_TRUE(ReleaseKey(&Window, Qt::Key_MediaTogglePlayPause)); };
+const TInput NextKey = [](TForm1& Window) { EXPECT_TRUE(ReleaseKey(&Window, Qt::Key_MediaNext)); };
+const TInput MprisPlay = [](TForm1& Window) { Window.MediaControlsPlay(); };
+const TInput MprisStop = [](TForm1& Window) { Window.MediaControlsStop(); };
+const TInput MprisPlayPause = [](TForm1& Window) { Window.MediaControlsPlayPause(); };
+
+const TLoadingInputsRow LoadingInputsRows[] = {
+    {"the stop key", false, {StopKey}, false},
+    {"the play-pause key", false, {PlayPauseKey}, false},
+    {"MPRIS Stop", false, {MprisStop}, false},
+    {"MPRIS PlayPause", false, {MprisPlayPause}, false},
+    {"the stop key before the start-up", true, {StopKey}, false},
+    {"MPRIS Play", false, {MprisPlay}, true},
+    {"the next-track key", false, {NextKey}, true},
+    {"the play-pause key twice", false, {PlayPauseKey, PlayPauseKey}, true},
+    {"the stop key, then MPRIS Play", false, {StopKey, MprisPlay}, true},
+    {"the stop key, then play-pause twice", true, {StopKey, PlayPauseKey, PlayPauseKey}, false},
+};
+
+}  // namespace
+
+class PlaybackLoadingInputs : public PlaybackTest, public ::testing::WithParamInterface<TLoadingInputsRow> {};
+
+TEST_P(PlaybackLoadingInputs, TakeEffectAfterTheReloadsPlayStep)
+{
+    const TLoadingInputsRow& row = GetParam();
+    Server.ServeDelayed("/livedata/radioplayer.xml", ConfigWithStream(Server.URL("/stream.mp3")), 1000);
+    StatusLog log(Form->PlayerStatus);
+    TLogCapture mediaLog("tolvane.media");
+    auto send = [&] {
+        for (const TInput& input : row.Inputs)
+            input(*Form);
+    };
+    if (row.BeforeTheStartup)
+        send();
+    Form->StartupTimer->Fire();
+    if (!row.BeforeTheStartup)
+        send();
+    // Nothing shows over "Loading..." while the configuration is on its way.
+    EXPECT_TRUE(log.Texts.isEmpty()) << log.Texts.join(", ").toStdString();
+    EXPECT_FALSE(Form->PlayButton->Visible());
+    EXPECT_EQ(Form->StartupThreads.Running(), 0);
+
+    // The design's status line reads "Connecting..." from the start, so the
+    // play step's own "Connecting..." changes nothing there.
+    if (row.Plays) {
+        ASSERT_TRUE(WaitForStatus(QStringLiteral("Playing")));
+        EXPECT_EQ(log.Texts, QStringList({QStringLiteral("Playing")}));
+        EXPECT_TRUE(Form->StopButton->Visible());
+    } else {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !log.Texts.isEmpty(); }, StartTimeoutMs));
+        EXPECT_EQ(log.Texts, QStringList({QStringLiteral("Stopped")}));
+        EXPECT_TRUE(Form->PlayButton->Visible());
+        EXPECT_FALSE(Form->StopButton->Visible());
+        // No sound follows, and the start the play step made has ended.
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 1000) {
+            ASSERT_NE(Form->MediaPlayer1->State(), TMediaState::Playing);
+            QTest::qWait(20);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Form->StartupThreads.Running() == 0; }, 5000));
+        EXPECT_EQ(log.Texts.size(), 1) << log.Texts.join(", ").toStdString();
+    }
+    // One start, the reload's, whatever came before it.
+    EXPECT_EQ(mediaLog.Containing(QStringLiteral("Connecting to the stream")).size(), 1)
+        << mediaLog.Lines().join('\n').toStdString();
+    EXPECT_TRUE(Errors.Messages.isEmpty()) << Errors.Messages.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PlaybackLoadingInputs, testing::ValuesIn(LoadingInputsRows),
+                         [](const testing::TestParamInfo<TLoadingInputsRow>& Info) {
+                             std::string name = Info.param.Name;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+// A close that arrives while the watchdog restarts the stream (the title
+// bar's, or the desktop's Quit over MPRIS) takes effect once the restart's
+// handler has returned: the window closes, and the restart's start ends
+// before any sound.
+TEST_F(PlaybackTest, AClosingDuringTheWatchdogsRestartEndsTheRestart)
+{
+    const std::pair<const char*, std::function<void(TForm1&)>> closes[] = {
+        {"the window's close", [](TForm1& Window) { Window.close(); }},
+        {"the desktop's Quit", [](TForm1& Window) { Window.MediaControls.OnQuit(); }},
+    };
+    for (const auto& [name, close] : closes) {
+        SCOPED_TRACE(name);
+        Form = std::make_unique<TForm1>();
+        StartStation(Server.URL("/stream.mp3"));
+        ASSERT_TRUE(WaitForStatus(QStringLiteral("Playing")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Form->StartupThreads.Running() == 0; }, 5000));
+
+        // The stream stops by itself; the close is already waiting in the
+        // event queue when the watchdog's tick runs.
+        Form->MediaPlayer1->Stop();
+        StatusLog log(Form->PlayerStatus);
+        TForm1* window = Form.get();
+        QTimer::singleShot(0, window, [window, &close] { close(*window); });
+        Form->RestartTimer->Fire();
+        EXPECT_EQ(log.Texts, QStringList({QStringLiteral("Stopped"), QStringLiteral("Connection Lost...Retrying..."),
+                                          QStringLiteral("Connecting...")}));
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Form->NetState == nullptr; }, 5000)) << "the close did not run";
+        EXPECT_EQ(Form->StartupThreads.Running(), 0);
+        QTest::qWait(1000);
+        EXPECT_NE(Form->MediaPlayer1->State(), TMediaState::Playing);
+        EXPECT_FALSE(log.Texts.contains(QStringLiteral("Playing"))) << log.Texts.join(", ").toStdString();
+        EXPECT_FALSE(Form->RestartTimer->Enabled());
+    }
+    EXPECT_TRUE(Errors.Messages.isEmpty()) << Errors.Messages.join('\n').toStdString();
 }
 
 // Outages of the stream while the window plays it, against the local endless

@@ -135,6 +135,10 @@ public:
     QString TwitterURL;
     QString InstagramURL;
     QString NowPlayingText;
+    // The line the now-playing label was last given as the station's (from the
+    // feed, or the station's name after a stop), as sent: the desktop's media
+    // controls and a screen reader take it from here, not from the label.
+    QString NowPlayingTitle = QStringLiteral("Tolvane Radio ");
     QString NowPlayingImageURL;
     bool PlayingOnWifi = false;
     int LogoTapCount = 0;
@@ -168,6 +172,17 @@ public:
     TBackgroundThreads StartupThreads;
     // The start under way, if any; a stop cancels it.
     TCancelToken StreamStart = std::make_shared<TCancellation>();
+    // From the start-up until its play step has run, the reload starts the
+    // stream itself: a play asked meanwhile adds nothing, and a stop is kept
+    // for that step, which then stops as if the stop had come right after it.
+    bool ReloadPlayStepToCome() const;
+    // Whether the listener's last word was play: the play-pause inputs stop
+    // when it was, and play when it was not.
+    bool SoundAsked() const;
+    bool ReloadBeforePlayStep = false;
+    bool StopAskedBeforePlayStep = false;
+    // A start's outcome is still to come: another play adds no second start.
+    bool StreamStartUnderWay = false;
     // How a start-up thread opens the stream (tests replace it to make it fail).
     std::function<void(TMediaPlayer& Player, const QString& Address)> OpenStream =
         [](TMediaPlayer& Player, const QString& Address) { Player.SetFileName(Address); };

@@ -58,6 +58,10 @@ std::optional<TAccessibleDescription> Describe(TForm1& Form, TControl* Control)
     // The house symbol goes back to the menu too (and counts the taps for the version).
     if (Control == Form.HomeIcon)
         return Clickable(QAccessible::Button, QStringLiteral("Home"), Control);
+    // The now-playing line is read as the feed sent it: an "&" in a title is
+    // the title's, not an accelerator mark.
+    if (Control == Form.MetaData && Form.MetaData->Text() == Form.NowPlayingTitle)
+        return TAccessibleDescription{QAccessible::StaticText, Form.NowPlayingTitle.trimmed(), {}};
     if (Control == Form.MetaData || Control == Form.PlayerStatus)
         return Readable(static_cast<TTextControl*>(Control)->Text());
 

@@ -3,7 +3,6 @@
 // keyboard's media keys do. On the UI thread.
 #include "ui/main/Unit1.h"
 
-#include "core/accelerator_text.h"
 #include "core/address_rules.h"
 #include "core/desktop_identity.h"
 #include "ui/toolkit/error_report.h"
@@ -40,8 +39,10 @@ void TForm1::PublishMediaControls()
 {
     TMprisState state;
     state.Playing = StopButton->Visible();
-    // What the window shows, without the blank the design puts after the station's name.
-    state.Title = DisplayedText(MetaData->Text()).trimmed();
+    // The line as the feed sent it (an "&" is the title's own), without the
+    // blank the design puts after the station's name; never the version text
+    // the logo's taps put on the label for a while.
+    state.Title = NowPlayingTitle.trimmed();
     // The station the player is made for; its documents carry no name of their own.
     state.Artist = DesktopIdentity::Name;
     // Only a web address: the desktop would fetch whatever is named here, and
@@ -52,11 +53,11 @@ void TForm1::PublishMediaControls()
     MediaControls.Publish(state);
 }
 
-// Play, stop and play-pause do what the media keys do (FormKeyUp): the play
-// image shows only while stopped, so playing starts only from there.
+// Play, stop and play-pause do what the media keys do (FormKeyUp): playing
+// starts only from stopped.
 void TForm1::MediaControlsPlay()
 {
-    if (PlayButton->Visible())
+    if (!SoundAsked())
         PlayButtonClick(nullptr);
 }
 
@@ -68,10 +69,10 @@ void TForm1::MediaControlsStop()
 
 void TForm1::MediaControlsPlayPause()
 {
-    if (PlayButton->Visible())
-        PlayButtonClick(nullptr);
-    else
+    if (SoundAsked())
         StopButtonClick(nullptr);
+    else
+        PlayButtonClick(nullptr);
 }
 
 void TForm1::MediaControlsRaise()

@@ -45,15 +45,15 @@ void TForm1::FormKeyUp(QObject*, quint16& Key, QChar&, TShiftState)
 {
     // The groups in this order; one that acts sets Key to 0, which nothing later matches.
     if (Key == TKeyCode::MediaPlayPause || Key == TKeyCode::VolumeMute) {
-        // The play image shows only while stopped: the key starts from there and stops otherwise.
-        if (PlayButton->Visible())
-            PlayButtonClick(nullptr);
-        else
+        // Starts from stopped (the play image shows only then) and stops otherwise.
+        if (SoundAsked())
             StopButtonClick(nullptr);
+        else
+            PlayButtonClick(nullptr);
         Key = TKeyCode::None;
     }
     if (Key == TKeyCode::MediaNextTrack || Key == TKeyCode::MediaPrevTrack) {
-        if (PlayButton->Visible())
+        if (!SoundAsked())
             PlayButtonClick(nullptr);
         Key = TKeyCode::None;
     }

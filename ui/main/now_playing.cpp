@@ -65,6 +65,7 @@ void TForm1::ShowNowPlayingLine()
     // version the logo taps show) gives way to the line at the next tick.
     if (!NowPlayingText.isEmpty() && !SameEntryName(NowPlayingText, MetaData->Text())) {
         LogoTapCount = 0;
+        NowPlayingTitle = NowPlayingText;
         MetaData->SetText(NowPlayingText);
         // While "Loading..." is up the image loader owns the pictures.
         if (!NoDataMsg->Visible()) {

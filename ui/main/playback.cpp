@@ -8,7 +8,13 @@
 
 void TForm1::PlayButtonClick(QObject*)
 {
-    if (MediaPlayer1->State() == TMediaState::Playing)
+    if (ReloadPlayStepToCome()) {
+        // The reload's play step is still to come and starts the stream: a
+        // stop asked before it no longer holds, and nothing else is needed.
+        StopAskedBeforePlayStep = false;
+        return;
+    }
+    if (MediaPlayer1->State() == TMediaState::Playing || StreamStartUnderWay)
         return;
     qCInfo(LogMedia).noquote() << "Connecting to the stream" << AddressForLog(StreamURL);
     PlayerStatus->SetText(QStringLiteral("Connecting..."));
@@ -17,6 +23,7 @@ void TForm1::PlayButtonClick(QObject*)
     // Read here, on the UI thread, so the start-up thread touches only the player.
     const QString address = StreamURL;
     TMediaPlayer* player = MediaPlayer1.get();
+    StreamStartUnderWay = true;
     StreamStart = StartupThreads.Start([this, player, address, open = OpenStream](TBackgroundThreads::TThread& thread) {
         bool playing = false;
         try {
@@ -56,6 +63,7 @@ void TForm1::PlayButtonClick(QObject*)
 
 void TForm1::StreamPlayingStep()
 {
+    StreamStartUnderWay = false;
     qCInfo(LogMedia).noquote() << "Playing" << AddressForLog(StreamURL);
     PlayerStatus->SetText(QStringLiteral("Playing"));
     PlayingOnWifi = NetState->IsWifiConnected();
@@ -73,6 +81,7 @@ void TForm1::StreamPlayingStep()
 
 void TForm1::StreamFailedStep()
 {
+    StreamStartUnderWay = false;
     qCWarning(LogMedia).noquote() << "Failed to connect to the stream" << AddressForLog(StreamURL);
     PlayButton->SetVisible(true);
     PlayerStatus->SetText(QStringLiteral("Failed to Connect"));
@@ -80,9 +89,17 @@ void TForm1::StreamFailedStep()
 
 void TForm1::StopButtonClick(QObject*)
 {
+    if (ReloadPlayStepToCome()) {
+        // Over "Loading..." nothing has started yet: the stop waits for the
+        // reload's play step, so the reload cannot start the stream after it.
+        qCInfo(LogMedia) << "Stop asked while loading: the stream will not be started";
+        StopAskedBeforePlayStep = true;
+        return;
+    }
     // A start under way is given up first, so it hands back no outcome and
     // starts nothing; the player's stop below cancels its open.
     StreamStart->Cancel();
+    StreamStartUnderWay = false;
     // A poll on its way would show a line for a stream that no longer plays.
     NowPlayingFetch->Cancel();
     if (MediaPlayer1->State() == TMediaState::Playing || StartupThreads.Running() > 0)
@@ -93,6 +110,7 @@ void TForm1::StopButtonClick(QObject*)
     qCInfo(LogMedia) << "Stopped";
     PlayerStatus->SetText(QStringLiteral("Stopped"));
     NowPlayingText = QStringLiteral("Tolvane Radio ");
+    NowPlayingTitle = NowPlayingText;
     MetaData->SetText(NowPlayingText);
     MetaDataTimer->SetEnabled(false);
 }
@@ -102,7 +120,24 @@ void TForm1::CancelStreamStart()
     // Stopping cancels an open under way, so the start-up thread ends at once;
     // its outcome is dropped. A player that is not opening is left alone.
     StartupThreads.CancelAll();
+    StreamStartUnderWay = false;
     if (StartupThreads.Running() > 0)
         MediaPlayer1->Stop();
     StartupThreads.CancelAndJoin();
+}
+
+bool TForm1::ReloadPlayStepToCome() const
+{
+    // The start-up timer's reload has not begun yet, or has not reached its play step.
+    return StartupTimer->Enabled() || ReloadBeforePlayStep;
+}
+
+bool TForm1::SoundAsked() const
+{
+    // Before the reload's play step nothing shows yet: the listener wants the
+    // sound the reload will start unless a stop came meanwhile. After it, the
+    // play image shows exactly while the listener has stopped (or a start failed).
+    if (ReloadPlayStepToCome())
+        return !StopAskedBeforePlayStep;
+    return !PlayButton->Visible();
 }

@@ -11,6 +11,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <utility>
+
 TForm1* Form1 = nullptr;
 
 TForm1::TForm1(QWidget* AOwner) : TForm(AOwner), StationBaseURL(StationBaseURLSetting())
@@ -94,6 +96,7 @@ void TForm1::ReloadStation()
     for (TControl* tile : MenuPage->Controls())
         delete tile;
 
+    ReloadBeforePlayStep = true;
     NoDataMsg->SetVisible(true);
     NoDataMsg->SetText(QStringLiteral("Loading..."));
     LoadProgress->SetVisible(true);
@@ -112,7 +115,12 @@ void TForm1::ContinueReload()
     LoadProgress->SetValue(15);
     CheckForUpdate([this] {
         LoadProgress->SetValue(20);
+        ReloadBeforePlayStep = false;
         PlayButtonClick(nullptr);
+        // A stop asked over "Loading...": it takes effect now, after the play
+        // step it followed, so the start just made ends before any sound.
+        if (std::exchange(StopAskedBeforePlayStep, false))
+            StopButtonClick(nullptr);
         // The pictures load in the background; the loader's last step ends "Loading...".
         ProcessImageList();
     });
