@@ -34,6 +34,6 @@ TCancelToken TForm1::FetchTexts(TBackgroundThreads& Threads, const QStringList& 
             }
             outcomes.push_back(std::move(outcome));
         }
-        thread.HandOver(this, [apply, outcomes = std::move(outcomes)] { apply(outcomes); });
+        thread.HandOver([apply, outcomes = std::move(outcomes)] { apply(outcomes); });
     });
 }

@@ -194,7 +194,7 @@ void TForm1::ProcessImageList()
             // The copy and the bar's share, on the UI thread. A target that has
             // gone meanwhile counts as a failed copy.
             auto copied = std::make_shared<bool>(false);
-            const bool ran = thread.HandOver(this, [this, run, index, source, copied, ProgressStep] {
+            const bool ran = thread.HandOver([this, run, index, source, copied, ProgressStep] {
                 TBitmap* target = run->Targets[std::size_t(index)];
                 if (!target)
                     return;
@@ -215,7 +215,7 @@ void TForm1::ProcessImageList()
                 remember(address, run->TargetAddresses[std::size_t(index)]);
         }
 
-        thread.HandOver(this, [this, &ImageLoaderImages] {
+        thread.HandOver([this, &ImageLoaderImages] {
             ImageLoaderImages.Clear();
             ImageLoadQueue.Clear();
             // The bar is the loading message's child and goes with it; the fade-out

@@ -60,7 +60,7 @@ void TForm1::ImageTimerTimer(QObject*)
             qCWarning(LogImages).noquote() << "No now-playing picture from" << AddressForLog(address) << "-"
                                            << MessageForLog(MessageOf(error), address) << "- showing the logo";
         }
-        thread.HandOver(this, [this, result] {
+        thread.HandOver([this, result] {
             // The tile may have gone with a reload meanwhile (which also cancels
             // this fetch); the page's picture is the window's own.
             TBitmap* logo = LogoImage->Bitmap();

@@ -52,7 +52,7 @@ void TForm1::PlayButtonClick(QObject*)
             qCWarning(LogMedia) << "The stream could not be started: unknown error";
         }
         // Dropped when a stop or the window's close cancelled this start meanwhile.
-        thread.HandOver(this, [this, playing] {
+        thread.HandOver([this, playing] {
             if (playing)
                 StreamPlayingStep();
             else

@@ -4,7 +4,8 @@
 #include "core/log_categories.h"
 #include "ui/toolkit/error_report.h"
 
-#include <QMetaObject>
+#include <QCoreApplication>
+#include <QEvent>
 
 #include <chrono>
 #include <condition_variable>
@@ -15,7 +16,73 @@ namespace {
 // completes wakes it at once.
 constexpr std::chrono::milliseconds CancelCheckInterval{10};
 
+// One hand-over, shared by the run's thread and the UI thread. Lock guards
+// every field, and the event that carries it is made while the run's thread
+// holds Lock: the UI thread takes Lock before it looks at either, so all it
+// reads was published through a lock of ours. Qt's event queue carries the
+// event between the threads too, but its locks are no synchronisation a
+// reader of our code (or the thread sanitizer) can see.
+struct THandOver {
+    std::mutex Lock;
+    std::condition_variable Changed;
+    std::function<void()> Step;
+    TCancelToken Token;
+    bool Ran = false;
+};
+
+class THandOverEvent final : public QEvent {
+public:
+    static QEvent::Type Kind()
+    {
+        static const auto kind = QEvent::Type(QEvent::registerEventType());
+        return kind;
+    }
+    explicit THandOverEvent(std::shared_ptr<THandOver> HandOver) : QEvent(Kind()), FHandOver(std::move(HandOver)) {}
+    // Freed on the UI thread: after its step has run, or unrun when the set
+    // goes with the event still queued.
+    ~THandOverEvent() override
+    {
+        std::lock_guard lock(FHandOver->Lock);
+    }
+    const std::shared_ptr<THandOver>& HandOver() const { return FHandOver; }
+
+private:
+    std::shared_ptr<THandOver> FHandOver;
+};
+
+// Lives on the UI thread and runs the steps handed to it there.
+class TStepRunner final : public QObject {
+public:
+    bool event(QEvent* Event) override
+    {
+        if (Event->type() != THandOverEvent::Kind())
+            return QObject::event(Event);
+        Run(*static_cast<THandOverEvent*>(Event)->HandOver());
+        return true;
+    }
+
+private:
+    static void Run(THandOver& HandOver)
+    {
+        std::function<void()> step;
+        {
+            std::lock_guard lock(HandOver.Lock);
+            if (HandOver.Token->Cancelled())
+                return;
+            step = std::move(HandOver.Step);
+        }
+        RunGuarded(step);
+        // What the step held goes here, on the UI thread that used it.
+        step = nullptr;
+        std::lock_guard lock(HandOver.Lock);
+        HandOver.Ran = true;
+        HandOver.Changed.notify_all();
+    }
+};
+
 }   // namespace
+
+TBackgroundThreads::TBackgroundThreads() : FStepRunner(std::make_unique<TStepRunner>()) {}
 
 TBackgroundThreads::~TBackgroundThreads()
 {
@@ -34,8 +101,8 @@ TCancelToken TBackgroundThreads::Start(std::function<void(TThread& Thread)> Body
     FThreads.emplace_back();
     TEntry& entry = FThreads.back();
     entry.Token = token;
-    entry.Thread = std::thread([this, &entry, token, body = std::move(Body)] {
-        TThread thread(token);
+    entry.Thread = std::thread([this, &entry, token, runner = FStepRunner.get(), body = std::move(Body)] {
+        TThread thread(token, runner);
         try {
             body(thread);
         } catch (const std::exception& error) {
@@ -106,33 +173,25 @@ void TBackgroundThreads::Shutdown()
     CancelAndJoin();
 }
 
-bool TBackgroundThreads::TThread::HandOver(QObject* Receiver, std::function<void()> Step)
+bool TBackgroundThreads::TThread::HandOver(std::function<void()> Step)
 {
-    // Shared with the queued call, which may still sit in the event queue after
-    // this thread gave up waiting; it then finds the run cancelled and does nothing.
-    struct TShared {
-        std::mutex Lock;
-        std::condition_variable Changed;
-        std::function<void()> Step;
-        bool Ran = false;
-    };
-    auto shared = std::make_shared<TShared>();
-    shared->Step = std::move(Step);
     if (FToken->Cancelled())
         return false;
-    QMetaObject::invokeMethod(
-        Receiver,
-        [shared, token = FToken] {
-            if (token->Cancelled())
-                return;
-            RunGuarded(shared->Step);
-            std::lock_guard lock(shared->Lock);
-            shared->Ran = true;
-            shared->Changed.notify_all();
-        },
-        Qt::QueuedConnection);
-    std::unique_lock lock(shared->Lock);
-    while (!shared->Ran && !FToken->Cancelled())
-        shared->Changed.wait_for(lock, CancelCheckInterval);
-    return shared->Ran;
+    // The event may still sit in the queue after this thread gave up waiting;
+    // the step then finds the run cancelled and does nothing.
+    auto handOver = std::make_shared<THandOver>();
+    THandOverEvent* event = nullptr;
+    {
+        std::lock_guard lock(handOver->Lock);
+        handOver->Step = std::move(Step);
+        handOver->Token = FToken;
+        event = new THandOverEvent(handOver);
+    }
+    // Posted outside the lock: Qt frees an event it cannot deliver at once,
+    // and the event's end takes the lock. The queue owns the event from here.
+    QCoreApplication::postEvent(FStepRunner, event);
+    std::unique_lock lock(handOver->Lock);
+    while (!handOver->Ran && !FToken->Cancelled())
+        handOver->Changed.wait_for(lock, CancelCheckInterval);
+    return handOver->Ran;
 }

@@ -6,12 +6,15 @@
 
 #include <functional>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 // Short-lived background threads of a window, each running one procedure (one
 // run) and ending by itself, that hand their results to the UI thread
 // synchronously: the background thread waits until the handed step has run.
+// The set belongs to the UI thread: it is made, used and freed there, and its
+// steps run there.
 //
 // Each run has its own cancellation token. Cancelling a run releases its
 // waiting hand-over at once and drops every step it has not yet run, also one
@@ -23,20 +26,22 @@ class TBackgroundThreads {
 public:
     class TThread {
     public:
-        // Runs Step on Receiver's (UI) thread and waits until it has run.
-        // False when the run was cancelled first: the step did not run.
-        bool HandOver(QObject* Receiver, std::function<void()> Step);
+        // Runs Step on the UI thread and waits until it has run. False when
+        // the run was cancelled first: the step did not run. The step and what
+        // it holds are freed on the UI thread once it has run.
+        bool HandOver(std::function<void()> Step);
         bool Cancelled() const { return FToken->Cancelled(); }
         // For the waits of this run (HTTP requests), so a cancel ends them.
         const TCancelToken& Cancellation() const { return FToken; }
 
     private:
         friend class TBackgroundThreads;
-        explicit TThread(TCancelToken Token) : FToken(std::move(Token)) {}
+        TThread(TCancelToken Token, QObject* StepRunner) : FToken(std::move(Token)), FStepRunner(StepRunner) {}
         TCancelToken FToken;
+        QObject* FStepRunner;
     };
 
-    TBackgroundThreads() = default;
+    TBackgroundThreads();
     ~TBackgroundThreads();
     TBackgroundThreads(const TBackgroundThreads&) = delete;
     TBackgroundThreads& operator=(const TBackgroundThreads&) = delete;
@@ -66,4 +71,7 @@ private:
     mutable std::mutex FLock;
     bool FShutDown = false;
     std::list<TEntry> FThreads;
+    // On the UI thread: receives the hand-overs and runs their steps. Freed
+    // after the threads have ended, with any hand-over still queued for it.
+    std::unique_ptr<QObject> FStepRunner;
 };
