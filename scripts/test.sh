@@ -86,9 +86,9 @@ fi
 
 # Every suite that runs the player's own code; the package and desktop-file
 # checks gain nothing from a sanitizer.
-test_targets=(core_tests platform_tests ui_tests screen_tests checker_tests tolvane-station-check
+test_targets=(core_tests platform_tests ui_tests monkey_tests screen_tests checker_tests tolvane-station-check
               demo-station demo_station_tests)
-suite_labels='^(core|platform|ui|screen|checker|demo)$'
+suite_labels='^(core|platform|ui|monkey|screen|checker|demo)$'
 # Line tables are all a report's stack needs, and -O1 is the sanitizers' own
 # advice: both halve the compiler's time beside the plain build's full
 # debugging information.
@@ -102,6 +102,10 @@ export TSAN_OPTIONS="suppressions=$source_dir/tests/sanitizers/tsan.supp halt_on
 
 stage "Address and undefined-behaviour sanitizers: every suite"
 build build-asan -DTOLVANE_SANITIZE=address,undefined "${sanitizer_flags[@]}" -- "${test_targets[@]}"
+# The monkey's inputs here come from the commit's hash: a new run for each
+# commit, and the same run again for the same commit (its seed is printed).
+TOLVANE_MONKEY_SEED=${TOLVANE_MONKEY_SEED:-$(git rev-parse HEAD 2>/dev/null || echo 1)} \
+TOLVANE_MONKEY_SECONDS=${TOLVANE_MONKEY_SECONDS:-60} \
 ctest --test-dir build-asan --output-on-failure -j "$(nproc)" --timeout 600 -L "$suite_labels"
 
 if [ "${TOLVANE_TSAN_WINDOW:-0}" = 1 ]; then

@@ -139,6 +139,15 @@ int TBackgroundThreads::Running() const
     return running;
 }
 
+int TBackgroundThreads::Active() const
+{
+    std::lock_guard lock(FLock);
+    int active = 0;
+    for (const TEntry& entry : FThreads)
+        active += entry.Done || entry.Token->Cancelled() ? 0 : 1;
+    return active;
+}
+
 void TBackgroundThreads::CancelAll()
 {
     std::list<TCancelToken> tokens;

@@ -59,6 +59,8 @@ public:
     void Shutdown();
     // Threads started and not yet ended.
     int Running() const;
+    // Of those, the runs not cancelled: the ones whose outcome still counts.
+    int Active() const;
 
 private:
     struct TEntry {
