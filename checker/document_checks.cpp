@@ -6,6 +6,7 @@
 #include "core/now_playing_document.h"
 #include "core/update_document.h"
 #include "core/xml_document.h"
+#include "platform/http/fetched_document.h"
 #include "platform/http/net_http_client.h"
 
 #include <QJsonArray>
@@ -14,20 +15,16 @@
 namespace {
 
 // Fetches and parses as a poll does; a failure is reported and leaves no document.
-bool Fetch(TNetHTTPRequest& Request, const QString& URL, qint64 MaxBytes, TXMLDocument& Into,
+bool Fetch(TNetHTTPRequest& Request, const QString& URL, const TFetchBounds& Bounds, TXMLDocument& Into,
            QJsonObject& Section)
 {
-    try {
-        Request.MaxBodyBytes = MaxBytes;
-        const TNetHTTPRequest::TResponse response = Request.Get(URL);
-        Section.insert(QStringLiteral("status"), response.StatusCode);
-        Into.SetXML(response.ContentAsString);
-        Into.SetActive(true);
-        return true;
-    } catch (const std::exception& error) {
-        Section.insert(QStringLiteral("error"), MessageOf(error));
-        return false;
-    }
+    const TFetchedText fetched = FetchText(Request, URL, Bounds);
+    if (fetched.Received)
+        Section.insert(QStringLiteral("status"), fetched.StatusCode);
+    const QString failure = ReadFetchedDocument(fetched, Into);
+    if (!failure.isEmpty())
+        Section.insert(QStringLiteral("error"), failure);
+    return failure.isEmpty();
 }
 
 }  // namespace
@@ -41,7 +38,9 @@ QString CheckNowPlaying(TCheckReport& Report, TNetHTTPRequest& Request, const QS
         return {};   // reported with the configuration
 
     TXMLDocument nowPlaying;
-    const bool fetched = Fetch(Request, MetaDataURL, DocumentLimits::NowPlaying, nowPlaying, section);
+    // Bounded as the player's poll is.
+    const bool fetched = Fetch(Request, MetaDataURL, {DocumentLimits::NowPlaying, DocumentLimits::NowPlayingTransferMs},
+                               nowPlaying, section);
     const TNowPlayingReading reading = ReadNowPlayingDocument(nowPlaying);
     section.insert(QStringLiteral("line"), reading.Line);
     section.insert(QStringLiteral("picture"), reading.PictureURL);
@@ -86,7 +85,7 @@ void CheckUpdate(TCheckReport& Report, TNetHTTPRequest& Request, const QString& 
     section.insert(QStringLiteral("address"), UpdateURL);
 
     TXMLDocument update;
-    if (!Fetch(Request, UpdateURL, DocumentLimits::UpdateDocument, update, section)) {
+    if (!Fetch(Request, UpdateURL, {DocumentLimits::UpdateDocument}, update, section)) {
         // No update document is no fault: the player simply shows no notice.
         section.insert(QStringLiteral("showsNotice"), false);
         return;

@@ -6,8 +6,10 @@
 #include "checker/stream_check.h"
 #include "core/app_error.h"
 #include "core/document_limits.h"
+#include "core/station_documents.h"
 #include "core/station_url.h"
 #include "core/xml_document.h"
+#include "platform/http/fetched_document.h"
 #include "platform/http/net_http_client.h"
 #include "platform/settings/station_setting.h"
 
@@ -26,31 +28,30 @@ bool ReadConfiguration(TCheckReport& Report, TNetHTTPRequest& Request, const QSt
     section.insert(QStringLiteral("address"), URL);
     QElapsedTimer clock;
     clock.start();
-    try {
-        Request.MaxBodyBytes = DocumentLimits::StationConfig;
-        const TNetHTTPRequest::TResponse response = Request.Get(URL);
-        section.insert(QStringLiteral("status"), response.StatusCode);
+    const TFetchedText fetched = FetchText(Request, URL, {DocumentLimits::StationConfig});
+    if (fetched.Received) {
+        section.insert(QStringLiteral("status"), fetched.StatusCode);
         section.insert(QStringLiteral("milliseconds"), int(clock.elapsed()));
-        section.insert(QStringLiteral("bytes"), response.BodyBytes);
-        section.insert(QStringLiteral("contentType"), QString::fromLatin1(response.ContentType));
-        if (response.StatusCode != 200)
+        section.insert(QStringLiteral("bytes"), fetched.BodyBytes);
+        section.insert(QStringLiteral("contentType"), QString::fromLatin1(fetched.ContentType));
+        if (fetched.StatusCode != 200)
             Report.Add(TGrade::Warning, QStringLiteral("configuration"), URL,
                        QStringLiteral("The server answered %1; the player reads the body all the same.")
-                           .arg(response.StatusCode),
+                           .arg(fetched.StatusCode),
                        QStringLiteral("Serve the configuration with status 200."));
-        Document.SetXML(response.ContentAsString);
-        Document.SetActive(true);
-    } catch (const std::exception& error) {
+    }
+    const QString noData = QString::fromLatin1(StationDocuments::NoDataMessage);
+    if (const QString failure = ReadFetchedDocument(fetched, Document); !failure.isEmpty()) {
         // What the player's status line would show.
-        section.insert(QStringLiteral("error"), MessageOf(error));
+        section.insert(QStringLiteral("error"), failure);
         Report.Add(TGrade::Error, QStringLiteral("configuration"), URL,
-                   QStringLiteral("%1 The player shows \"Sorry, No data available\".").arg(MessageOf(error)),
+                   QStringLiteral("%1 The player shows \"%2\".").arg(failure, noData),
                    QStringLiteral("Serve a well-formed configuration document at this address."));
         return false;
     }
     if (Document.IsEmpty()) {
         Report.Add(TGrade::Error, QStringLiteral("configuration"), URL,
-                   QStringLiteral("The configuration is empty: the player shows \"Sorry, No data available\"."),
+                   QStringLiteral("The configuration is empty: the player shows \"%1\".").arg(noData),
                    QStringLiteral("Serve the configuration document at this address."));
         return false;
     }
@@ -71,7 +72,7 @@ void CheckHTTPS(TCheckReport& Report, const TCheckOptions& Options)
     TNetHTTPRequest request(client);
     request.MaxBodyBytes = DocumentLimits::StationConfig;
     try {
-        if (request.Get(secure + QStringLiteral("livedata/radioplayer.xml")).StatusCode == 200)
+        if (request.Get(secure + QLatin1String(StationDocuments::ConfigurationPath)).StatusCode == 200)
             Report.Add(TGrade::Warning, QStringLiteral("configuration"), Options.StationURL,
                        QStringLiteral("The station is read over http, and %1 answers over https too.").arg(secure),
                        QStringLiteral("Give the player the https address."));
@@ -98,16 +99,16 @@ TCheckReport RunStationCheck(const TCheckOptions& Options)
     TNetHTTPRequest request(client);
 
     TXMLDocument configuration;
-    if (!ReadConfiguration(report, request, Options.StationURL + QStringLiteral("livedata/radioplayer.xml"),
+    if (!ReadConfiguration(report, request, Options.StationURL + QLatin1String(StationDocuments::ConfigurationPath),
                            configuration))
         return report;
     report.StationRead = true;
 
     auto fetchDocument = [&request](const QString& URL, TXMLDocument& Document) {
         // The schedule's status is not examined either.
-        request.MaxBodyBytes = DocumentLimits::Schedule;
-        Document.SetXML(request.Get(URL).ContentAsString);
-        Document.SetActive(true);
+        if (const QString failure = ReadFetchedDocument(FetchText(request, URL, {DocumentLimits::Schedule}), Document);
+            !failure.isEmpty())
+            throw EAppError(failure);
     };
     TConfigurationCheck check(report, Options.StationURL, Options.Today, fetchDocument);
     check.Run(configuration.DocumentElement());
@@ -124,7 +125,7 @@ TCheckReport RunStationCheck(const TCheckOptions& Options)
     else
         report.Stream.insert(QStringLiteral("checked"), false);
 
-    CheckUpdate(report, request, Options.StationURL + QStringLiteral("livedata/radioplayerupdate.xml"));
+    CheckUpdate(report, request, Options.StationURL + QLatin1String(StationDocuments::UpdatePath));
     CheckHTTPS(report, Options);
     return report;
 }

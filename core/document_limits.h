@@ -17,4 +17,9 @@ constexpr qint64 Schedule = 2 * MiB;
 constexpr qint64 UpdateDocument = 8 * MiB;
 constexpr qint64 NowPlaying = 64 * KiB;
 constexpr qint64 Picture = 8 * MiB;
+
+// The longest a whole answer may take, in ms: a now-playing poll ends well
+// before the next 20-second tick, and one slow picture holds up no others.
+constexpr int NowPlayingTransferMs = 15000;
+constexpr int PictureTransferMs = 15000;
 }   // namespace DocumentLimits

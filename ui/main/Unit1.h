@@ -11,11 +11,13 @@
 #include <mutex>
 #include <vector>
 
+#include "core/document_limits.h"
 #include "core/failure_log_gate.h"
 #include "core/now_playing_document.h"
 #include "core/station_walk.h"
 #include "core/string_list.h"
 #include "core/xml_document.h"
+#include "platform/http/fetched_document.h"
 #include "platform/http/net_http_client.h"
 #include "platform/media/media_player.h"
 #include "platform/mpris/mpris_service.h"
@@ -243,7 +245,7 @@ public:
     // The longest one poll may take, request to last byte (ms): well inside the
     // 20-second tick, so that a slow answer is a failed poll and the next tick
     // finds no poll on its way. Tests lower it.
-    int NowPlayingPollTimeout = 15000;
+    int NowPlayingPollTimeout = DocumentLimits::NowPlayingTransferMs;
     TCancelToken PictureFetch = std::make_shared<TCancellation>();
     // Starts the image loader thread over ImageLoadQueue and returns at once.
     void ProcessImageList();
@@ -258,7 +260,7 @@ public:
     // connection), and how long one picture's whole transfer may take before
     // the logo stands in for it.
     int PictureConnections = 4;
-    int PictureTransferMs = 15000;
+    int PictureTransferMs = DocumentLimits::PictureTransferMs;
     // Reports the window minimised or hidden as the application in the background.
     std::unique_ptr<TApplicationEventService> ApplicationEventService;
 
@@ -279,13 +281,6 @@ protected:
     // The box of the page shown, for the scroll keys (page_scrolling.cpp).
     TControl* KeyScrollTarget() override;
 
-    // The outcome of one document fetched off the UI thread.
-    struct TFetchedText {
-        QString URL;
-        bool Received = false;   // false: the transfer failed, Error says why
-        QString Text;
-        QString Error;
-    };
     using TApplyFetched = std::function<void(const std::vector<TFetchedText>& Outcomes)>;
     // Fetches the addresses one after another on a thread of Threads, each
     // body limited to MaxBytes and each transfer to WholeTimeoutMs, and runs

@@ -4,9 +4,6 @@
 // applies the outcome in its step, in the order the window's rules give.
 #include "ui/main/Unit1.h"
 
-#include "core/address_kind.h"
-
-#include "core/log_categories.h"
 
 TCancelToken TForm1::FetchTexts(TBackgroundThreads& Threads, const QStringList& URLs, qint64 MaxBytes,
                                 TApplyFetched Apply, int WholeTimeoutMs)
@@ -16,23 +13,12 @@ TCancelToken TForm1::FetchTexts(TBackgroundThreads& Threads, const QStringList& 
         // On the fetch thread: its own request on the window's client (the same
         // user agent, time-outs and cookies), ended at once by a cancel.
         TNetHTTPRequest request(NetHTTPClient1, thread.Cancellation());
-        request.MaxBodyBytes = MaxBytes;
-        request.WholeTransferTimeout = WholeTimeoutMs;
         std::vector<TFetchedText> outcomes;
-        for (const QString& url : URLs) {
-            TFetchedText outcome;
-            outcome.URL = url;
-            try {
-                // The status code is not examined: whatever body arrives is read.
-                outcome.Text = request.Get(url).ContentAsString;
-                outcome.Received = true;
-            } catch (const ENetHTTPCancelled&) {
-                return;   // nobody waits for this outcome any more
-            } catch (const std::exception& error) {
-                outcome.Error = MessageOf(error);
-                qCInfo(LogHttp).noquote() << "Fetch failed:" << MessageForLog(outcome.Error, url);
-            }
-            outcomes.push_back(std::move(outcome));
+        try {
+            for (const QString& url : URLs)
+                outcomes.push_back(FetchText(request, url, {MaxBytes, WholeTimeoutMs}));
+        } catch (const ENetHTTPCancelled&) {
+            return;   // nobody waits for these outcomes any more
         }
         thread.HandOver([apply, outcomes = std::move(outcomes)] { apply(outcomes); });
     });

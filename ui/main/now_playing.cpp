@@ -36,21 +36,10 @@ void TForm1::MetaDataTimerTimer(QObject*)
 void TForm1::ReceiveNowPlayingDocument(const TFetchedText& Outcome)
 {
     // What went wrong with this poll, for the log; empty when nothing did.
-    QString failure;
-    if (Outcome.Received) {
-        try {
-            // Whatever body arrives is parsed, whatever its status: an error page
-            // that is no now-playing document simply has no line in it.
-            XMLMetaData.SetXML(Outcome.Text);
-            XMLMetaData.SetActive(true);
-        } catch (const std::exception& error) {
-            // A body that is not XML leaves no document.
-            failure = failure.isEmpty() ? MessageOf(error) : failure + QStringLiteral(", ") + MessageOf(error);
-        }
-    } else {
-        // A failed fetch keeps the document of the last poll.
-        failure = Outcome.Error;
-    }
+    // Whatever body arrives is parsed, whatever its status: an error page that
+    // is no now-playing document simply has no line in it. A body that is not
+    // XML leaves no document; a failed fetch keeps the document of the last poll.
+    const QString failure = ReadFetchedDocument(Outcome, XMLMetaData);
 
     const TNowPlayingReading reading = ReadNowPlayingDocument(XMLMetaData);
     NowPlayingText = reading.Line;

@@ -40,10 +40,8 @@ void TForm1::LoadScheduleDays(const QString& Source, const QString& Images)
             throw EAppError(QStringLiteral("The schedule %1 was not fetched").arg(ScheduleURL));
         const TFetchedText outcome = SchedulesAhead.front();
         SchedulesAhead.erase(SchedulesAhead.begin());
-        if (!outcome.Received)
-            throw EAppError(outcome.Error);
-        SCXMLData.SetXML(outcome.Text);
-        SCXMLData.SetActive(true);
+        if (const QString failure = ReadFetchedDocument(outcome, SCXMLData); !failure.isEmpty())
+            throw EAppError(failure);
     } catch (const std::exception& error) {
         // Without a schedule the page opens on no tabs; nothing is said to the listener.
         qCWarning(LogConfig).noquote() << "No schedule from" << AddressForLog(ScheduleURL) << "-"

@@ -8,6 +8,7 @@
 #include "core/app_error.h"
 #include "core/document_limits.h"
 #include "core/log_categories.h"
+#include "core/station_documents.h"
 #include "core/station_url.h"
 #include "core/station_walk.h"
 #include "platform/settings/station_setting.h"
@@ -30,7 +31,7 @@ void TForm1::LoadStationConfig(std::function<void()> Then)
     }
     qCDebug(LogConfig).noquote() << "requesting station configuration from" << AddressForLog(StationBaseURL);
     // "Loading..." at 5 stays up while the document is on its way.
-    FetchTexts(DocumentFetches, {StationBaseURL + QStringLiteral("livedata/radioplayer.xml")},
+    FetchTexts(DocumentFetches, {StationBaseURL + QLatin1String(StationDocuments::ConfigurationPath)},
                DocumentLimits::StationConfig,
                [this, then = std::move(Then)](const std::vector<TFetchedText>& Outcomes) {
                    ReceiveStationConfig(Outcomes.front(), then);
@@ -40,23 +41,18 @@ void TForm1::LoadStationConfig(std::function<void()> Then)
 // On the UI thread, when the configuration's fetch has ended.
 void TForm1::ReceiveStationConfig(const TFetchedText& Outcome, std::function<void()> Then)
 {
-    try {
-        if (!Outcome.Received)
-            throw EAppError(Outcome.Error);
-        // The status code is not examined: an error page that is a document is applied.
-        XMLData.SetXML(Outcome.Text);
-        XMLData.SetActive(true);
-    } catch (const std::exception& error) {
+    // The status code is not examined: an error page that is a document is applied.
+    if (const QString failure = ReadFetchedDocument(Outcome, XMLData); !failure.isEmpty()) {
         // The status line shows what fits of it; the log keeps it whole.
         // Neither shows a password written into the station's address
         // (http://user:password@host/), nor one of an address it was sent on to.
-        PlayerStatus->SetText(WithPasswordsMasked(MessageOf(error)));
+        PlayerStatus->SetText(WithPasswordsMasked(failure));
         qCWarning(LogConfig).noquote() << "The station configuration could not be read:" << PlayerStatus->Text();
         XMLData.SetActive(false);
     }
 
     if (!XMLData.Active() || XMLData.IsEmpty()) {
-        NoDataMsg->SetText(QStringLiteral("Sorry, No data available"));
+        NoDataMsg->SetText(QString::fromLatin1(StationDocuments::NoDataMessage));
         LoadProgress->SetVisible(false);
         return;
     }

@@ -6,6 +6,7 @@
 
 #include "core/address_kind.h"
 #include "core/app_error.h"
+#include "core/station_documents.h"
 #include "core/document_limits.h"
 #include "core/log_categories.h"
 #include "core/screen_fit_rules.h"
@@ -18,7 +19,7 @@
 
 void TForm1::CheckForUpdate(std::function<void()> Then)
 {
-    FetchTexts(DocumentFetches, {StationBaseURL + QStringLiteral("livedata/radioplayerupdate.xml")},
+    FetchTexts(DocumentFetches, {StationBaseURL + QLatin1String(StationDocuments::UpdatePath)},
                DocumentLimits::UpdateDocument,
                [this, then = std::move(Then)](const std::vector<TFetchedText>& Outcomes) {
                    // On the UI thread. A Version or line that cannot be read ends
@@ -31,18 +32,13 @@ void TForm1::CheckForUpdate(std::function<void()> Then)
 
 void TForm1::ApplyUpdateDocument(const TFetchedText& Outcome)
 {
-    const QString address = StationBaseURL + QStringLiteral("livedata/radioplayerupdate.xml");
-    try {
-        if (!Outcome.Received)
-            throw EAppError(Outcome.Error);
-        // The status code is not examined: an error page that parses is read like an update document.
-        // The configuration document goes; nothing reads it after the walk.
-        XMLData.SetXML(Outcome.Text);
-        XMLData.SetActive(true);
-    } catch (const std::exception& error) {
+    const QString address = Outcome.URL;
+    // The status code is not examined: an error page that parses is read like an update document.
+    // The configuration document goes; nothing reads it after the walk.
+    if (const QString failure = ReadFetchedDocument(Outcome, XMLData); !failure.isEmpty()) {
         // No update document: start-up goes on without a word to the listener.
         qCWarning(LogConfig).noquote() << "No update check with" << AddressForLog(address) << "-"
-                                        << MessageForLog(MessageOf(error), address);
+                                        << MessageForLog(failure, address);
         XMLData.SetActive(false);
     }
     // A Version or line holding markup ends the reload with its error.
