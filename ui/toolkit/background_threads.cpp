@@ -4,11 +4,17 @@
 #include "core/log_categories.h"
 #include "ui/toolkit/error_report.h"
 
-#include <QCoreApplication>
-#include <QEvent>
+#include <QPointer>
+#include <QSocketNotifier>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <deque>
 
 namespace {
 
@@ -16,13 +22,11 @@ namespace {
 // completes wakes it at once.
 constexpr std::chrono::milliseconds CancelCheckInterval{10};
 
-// One hand-over, shared by the run's thread and the UI thread. Lock guards
-// every field, and the event that carries it is made while the run's thread
-// holds Lock: the UI thread takes Lock before it looks at either, so all it
-// reads was published through a lock of ours. Qt's event queue carries the
-// event between the threads too, but its locks are no synchronisation a
-// reader of our code (or the thread sanitizer) can see.
-struct THandOver {
+}   // namespace
+
+// One hand-over, shared by the run's thread and the UI thread; Lock guards
+// every field.
+struct TBackgroundThreads::THandOver {
     std::mutex Lock;
     std::condition_variable Changed;
     std::function<void()> Step;
@@ -30,38 +34,53 @@ struct THandOver {
     bool Ran = false;
 };
 
-class THandOverEvent final : public QEvent {
+// Lives on the UI thread and runs the steps handed to it there. A run's
+// thread queues its hand-over under a lock of ours and wakes the UI thread
+// through an eventfd that the UI thread's event loop watches: nothing made
+// on the run's thread reaches the UI thread through Qt's event queue, whose
+// locks neither a reader of this code nor the thread sanitizer can see (and
+// whose events the application's event filters read before any receiver).
+class TBackgroundThreads::TStepRunner final : public QObject {
 public:
-    static QEvent::Type Kind()
+    TStepRunner() : FWake(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
     {
-        static const auto kind = QEvent::Type(QEvent::registerEventType());
-        return kind;
+        if (FWake.Descriptor < 0)
+            throw EAppError(QStringLiteral("No background threads: no eventfd (%1)").arg(qt_error_string(errno)));
+        FNotifier = std::make_unique<QSocketNotifier>(FWake.Descriptor, QSocketNotifier::Read);
+        connect(FNotifier.get(), &QSocketNotifier::activated, this, &TStepRunner::RunHandedSteps);
     }
-    explicit THandOverEvent(std::shared_ptr<THandOver> HandOver) : QEvent(Kind()), FHandOver(std::move(HandOver)) {}
-    // Freed on the UI thread: after its step has run, or unrun when the set
-    // goes with the event still queued.
-    ~THandOverEvent() override
-    {
-        std::lock_guard lock(FHandOver->Lock);
-    }
-    const std::shared_ptr<THandOver>& HandOver() const { return FHandOver; }
 
-private:
-    std::shared_ptr<THandOver> FHandOver;
-};
-
-// Lives on the UI thread and runs the steps handed to it there.
-class TStepRunner final : public QObject {
-public:
-    bool event(QEvent* Event) override
+    // On a run's thread.
+    void Hand(std::shared_ptr<THandOver> HandOver)
     {
-        if (Event->type() != THandOverEvent::Kind())
-            return QObject::event(Event);
-        Run(*static_cast<THandOverEvent*>(Event)->HandOver());
-        return true;
+        {
+            std::lock_guard lock(FQueueLock);
+            FQueue.push_back(std::move(HandOver));
+        }
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(FWake.Descriptor, &one, sizeof one);
     }
 
 private:
+    void RunHandedSteps()
+    {
+        std::uint64_t count = 0;
+        [[maybe_unused]] const ssize_t read = ::read(FWake.Descriptor, &count, sizeof count);
+        // A step may take the set (and this object) away with it.
+        const QPointer<TStepRunner> alive(this);
+        while (alive) {
+            std::shared_ptr<THandOver> next;
+            {
+                std::lock_guard lock(FQueueLock);
+                if (FQueue.empty())
+                    return;
+                next = std::move(FQueue.front());
+                FQueue.pop_front();
+            }
+            Run(*next);
+        }
+    }
+
     static void Run(THandOver& HandOver)
     {
         std::function<void()> step;
@@ -78,9 +97,23 @@ private:
         HandOver.Ran = true;
         HandOver.Changed.notify_all();
     }
-};
 
-}   // namespace
+    struct TDescriptor {
+        explicit TDescriptor(int Value) : Descriptor(Value) {}
+        ~TDescriptor()
+        {
+            if (Descriptor >= 0)
+                ::close(Descriptor);
+        }
+        TDescriptor(const TDescriptor&) = delete;
+        TDescriptor& operator=(const TDescriptor&) = delete;
+        int Descriptor;
+    };
+    TDescriptor FWake;                              // closed after the notifier that watches it
+    std::unique_ptr<QSocketNotifier> FNotifier;
+    std::mutex FQueueLock;
+    std::deque<std::shared_ptr<THandOver>> FQueue;   // what is left goes, unrun, with this object
+};
 
 TBackgroundThreads::TBackgroundThreads() : FStepRunner(std::make_unique<TStepRunner>()) {}
 
@@ -186,19 +219,12 @@ bool TBackgroundThreads::TThread::HandOver(std::function<void()> Step)
 {
     if (FToken->Cancelled())
         return false;
-    // The event may still sit in the queue after this thread gave up waiting;
-    // the step then finds the run cancelled and does nothing.
+    // The hand-over may still sit in the queue after this thread gave up
+    // waiting; its step then finds the run cancelled and does nothing.
     auto handOver = std::make_shared<THandOver>();
-    THandOverEvent* event = nullptr;
-    {
-        std::lock_guard lock(handOver->Lock);
-        handOver->Step = std::move(Step);
-        handOver->Token = FToken;
-        event = new THandOverEvent(handOver);
-    }
-    // Posted outside the lock: Qt frees an event it cannot deliver at once,
-    // and the event's end takes the lock. The queue owns the event from here.
-    QCoreApplication::postEvent(FStepRunner, event);
+    handOver->Step = std::move(Step);
+    handOver->Token = FToken;
+    FStepRunner->Hand(handOver);
     std::unique_lock lock(handOver->Lock);
     while (!handOver->Ran && !FToken->Cancelled())
         handOver->Changed.wait_for(lock, CancelCheckInterval);

@@ -23,6 +23,9 @@
 // down when it goes: every run is cancelled and waited for, so no thread
 // outlives the controls it reports to, and no new run starts.
 class TBackgroundThreads {
+    class TStepRunner;
+    struct THandOver;
+
 public:
     class TThread {
     public:
@@ -36,9 +39,9 @@ public:
 
     private:
         friend class TBackgroundThreads;
-        TThread(TCancelToken Token, QObject* StepRunner) : FToken(std::move(Token)), FStepRunner(StepRunner) {}
+        TThread(TCancelToken Token, TStepRunner* StepRunner) : FToken(std::move(Token)), FStepRunner(StepRunner) {}
         TCancelToken FToken;
-        QObject* FStepRunner;
+        TStepRunner* FStepRunner;
     };
 
     TBackgroundThreads();
@@ -75,5 +78,5 @@ private:
     std::list<TEntry> FThreads;
     // On the UI thread: receives the hand-overs and runs their steps. Freed
     // after the threads have ended, with any hand-over still queued for it.
-    std::unique_ptr<QObject> FStepRunner;
+    std::unique_ptr<TStepRunner> FStepRunner;
 };
