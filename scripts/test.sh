@@ -4,15 +4,12 @@
 # proves what the plain run cannot see:
 #   1. build-asan: every suite again with the address and undefined-behaviour
 #      sanitizers (leaks included; tests/sanitizers/lsan.supp names the only
-#      libraries whose leaks are let through);
+#      libraries whose leaks are let through), the monkey seeded by the commit;
 #   2. build-tsan: the platform suite (the HTTP client's transfers and their
-#      cancellation, the media player's threads and events) with the thread
-#      sanitizer (tests/sanitizers/tsan.supp: uninstrumented libraries only).
-#      The window's suite is not run under it: every hand-over from a worker
-#      thread to the UI thread goes through Qt's event queue, whose locks and
-#      reference counts live in the uninstrumented Qt libraries, so the
-#      sanitizer reports the queued call's own bookkeeping as a race in each
-#      test. TOLVANE_TSAN_WINDOW=1 runs it all the same, to look at by hand.
+#      cancellation, the media player's threads and events) and the window's
+#      suite (every hand-over from a worker thread to the UI thread) with the
+#      thread sanitizer (tests/sanitizers/tsan.supp: uninstrumented libraries
+#      only).
 #   3. build-fuzz: each fuzz target of tests/fuzz for 60 s (scripts/fuzz.sh).
 # Any report in the player's own code fails the run. CI runs all of it.
 #
@@ -108,15 +105,10 @@ TOLVANE_MONKEY_SEED=${TOLVANE_MONKEY_SEED:-$(git rev-parse HEAD 2>/dev/null || e
 TOLVANE_MONKEY_SECONDS=${TOLVANE_MONKEY_SECONDS:-60} \
 ctest --test-dir build-asan --output-on-failure -j "$(nproc)" --timeout 600 -L "$suite_labels"
 
-if [ "${TOLVANE_TSAN_WINDOW:-0}" = 1 ]; then
-  stage "Thread sanitizer: the platform and window suites"
-  build build-tsan -DTOLVANE_SANITIZE=thread "${sanitizer_flags[@]}" -- platform_tests ui_tests
-  ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" --timeout 600 -L '^(platform|ui)$'
-else
-  stage "Thread sanitizer: the platform suite"
-  build build-tsan -DTOLVANE_SANITIZE=thread "${sanitizer_flags[@]}" -- platform_tests
-  ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" --timeout 600 -L '^platform$'
-fi
+stage "Thread sanitizer: the platform and window suites"
+build build-tsan -DTOLVANE_SANITIZE=thread "${sanitizer_flags[@]}" -- platform_tests ui_tests
+ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" --timeout 600 -L '^(platform|ui)$'
+
 
 stage "Fuzzing"
 ./scripts/fuzz.sh

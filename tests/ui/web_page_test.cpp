@@ -2,6 +2,7 @@
 // when a page is shown. Few tests, since the engine costs seconds and a few
 // hundred megabytes to start.
 #include "tests/support/log_capture.h"
+#include "tests/support/sanitizer_build.h"
 #include "tests/ui/menu_fixture.h"
 #include "ui/main/desktop_integration.h"
 #include "ui/toolkit/web_engine_loader.h"
@@ -105,7 +106,18 @@ QList<int> PageProcesses()
 
 }  // namespace
 
-using WebPageTest = MenuTest;
+class WebPageTest : public MenuTest {
+protected:
+    void SetUp() override
+    {
+#ifdef TOLVANE_THREAD_SANITIZER
+        // The engine's own threads share data under Chromium's locks, which
+        // the sanitizer cannot see; nothing of ours runs on them.
+        GTEST_SKIP() << "the web engine is not built with the thread sanitizer";
+#endif
+        MenuTest::SetUp();
+    }
+};
 
 TEST_F(WebPageTest, AnInAppLinkStartsTheEngineOnlyWhenAPageIsShown)
 {
@@ -204,6 +216,9 @@ TEST_F(WebPageTest, DISABLED_InFreshProcessEngineLibrariesAreMappedOnlyForAPage)
 
 TEST(WebEngineMappingTest, APlayerThatShowsNoWebPageMapsNoneOfTheEngine)
 {
+#ifdef TOLVANE_THREAD_SANITIZER
+    GTEST_SKIP() << "the web engine is not built with the thread sanitizer";
+#endif
     QProcess child;
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
