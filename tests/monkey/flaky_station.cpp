@@ -49,32 +49,9 @@ FlakyStation::FlakyStation(std::uint64_t Seed, const QString& DecoyFolder) : FDe
     ServeDocument("/livedata/radioplayerupdate.xml", ReadDemoFile(QStringLiteral("livedata/radioplayerupdate.xml")),
                   60);
     Server.On("/livedata/nowplaying.xml", [this](const httplib::Request&, httplib::Response& Response) {
-        const TMood mood = NextMood(60);
-        switch (mood) {
-        case TMood::Missing:
-            Response.status = 404;
-            return;
-        case TMood::Unavailable:
-            Response.status = 503;
-            return;
-        case TMood::Slow:
-            std::this_thread::sleep_for(std::chrono::milliseconds(RandomBetween(100, 3000)));
-            break;
-        default:
-            break;
-        }
-        const std::string body = NowPlaying().toStdString();
-        if (mood == TMood::CutOff) {
-            // Headers and half the document, then the connection ends.
-            Response.set_content_provider(body.size(), "text/xml", [body](size_t Offset, size_t, httplib::DataSink& Sink) {
-                if (Offset > 0)
-                    return false;
-                Sink.write(body.data(), body.size() / 2);
-                return false;
-            });
-            return;
-        }
-        Response.set_content(body, "text/xml; charset=utf-8");
+        const QByteArray body = NowPlaying();
+        if (!Misbehave(NextMood(60), Response, body, "text/xml", "document.xml"))
+            Response.set_content(body.toStdString(), "text/xml; charset=utf-8");
     });
 
     QDirIterator pictures(QStringLiteral(TOLVANE_SOURCE_DIR "/demo/station/images"), {QStringLiteral("*.png")},
@@ -102,67 +79,51 @@ FlakyStation::TMood FlakyStation::NextMood(int FinePercent)
     return others[roll % std::size(others)];
 }
 
+bool FlakyStation::Misbehave(TMood Mood, httplib::Response& Response, const QByteArray& Body,
+                             const std::string& ContentType, const char* LocalName)
+{
+    switch (Mood) {
+    case TMood::Missing:
+        Response.status = 404;
+        return true;
+    case TMood::Unavailable:
+        Response.status = 503;
+        return true;
+    case TMood::Slow:
+        std::this_thread::sleep_for(std::chrono::milliseconds(RandomBetween(100, 3000)));
+        return false;
+    case TMood::ToLocalFile:
+        Response.set_redirect(("file://" + FDecoy + "/" + QLatin1String(LocalName)).toStdString());
+        return true;
+    case TMood::CutOff: {
+        // Headers and half the body, then the connection ends.
+        const std::string half = Body.left(Body.size() / 2).toStdString();
+        Response.set_content_provider(size_t(Body.size()), ContentType, [half](size_t Offset, size_t, httplib::DataSink& Sink) {
+            if (Offset == 0)
+                Sink.write(half.data(), half.size());
+            return false;
+        });
+        return true;
+    }
+    case TMood::Fine:
+        break;
+    }
+    return false;
+}
+
 void FlakyStation::ServeDocument(const std::string& Path, QByteArray Body, int FinePercent)
 {
     Server.On(Path, [this, Body, FinePercent](const httplib::Request&, httplib::Response& Response) {
-        switch (NextMood(FinePercent)) {
-        case TMood::Missing:
-            Response.status = 404;
-            return;
-        case TMood::Unavailable:
-            Response.status = 503;
-            return;
-        case TMood::Slow:
-            std::this_thread::sleep_for(std::chrono::milliseconds(RandomBetween(100, 3000)));
-            break;
-        case TMood::ToLocalFile:
-            Response.set_redirect(("file://" + FDecoy + "/document.xml").toStdString());
-            return;
-        case TMood::CutOff: {
-            const std::string half = Body.left(Body.size() / 2).toStdString();
-            Response.set_content_provider(Body.size(), "text/xml", [half](size_t Offset, size_t, httplib::DataSink& Sink) {
-                if (Offset == 0)
-                    Sink.write(half.data(), half.size());
-                return false;
-            });
-            return;
-        }
-        case TMood::Fine:
-            break;
-        }
-        Response.set_content(Body.toStdString(), "text/xml; charset=utf-8");
+        if (!Misbehave(NextMood(FinePercent), Response, Body, "text/xml", "document.xml"))
+            Response.set_content(Body.toStdString(), "text/xml; charset=utf-8");
     });
 }
 
 void FlakyStation::ServePicture(const std::string& Path, QByteArray Picture)
 {
     Server.On(Path, [this, Picture](const httplib::Request&, httplib::Response& Response) {
-        switch (NextMood(70)) {
-        case TMood::Missing:
-            Response.status = 404;
-            return;
-        case TMood::Unavailable:
-            Response.status = 503;
-            return;
-        case TMood::Slow:
-            std::this_thread::sleep_for(std::chrono::milliseconds(RandomBetween(100, 3000)));
-            break;
-        case TMood::ToLocalFile:
-            Response.set_redirect(("file://" + FDecoy + "/picture.png").toStdString());
-            return;
-        case TMood::CutOff: {
-            const std::string half = Picture.left(Picture.size() / 2).toStdString();
-            Response.set_content_provider(Picture.size(), "image/png", [half](size_t Offset, size_t, httplib::DataSink& Sink) {
-                if (Offset == 0)
-                    Sink.write(half.data(), half.size());
-                return false;
-            });
-            return;
-        }
-        case TMood::Fine:
-            break;
-        }
-        Response.set_content(Picture.toStdString(), "image/png");
+        if (!Misbehave(NextMood(70), Response, Picture, "image/png", "picture.png"))
+            Response.set_content(Picture.toStdString(), "image/png");
     });
 }
 

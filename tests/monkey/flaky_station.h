@@ -18,6 +18,10 @@
 #include <random>
 #include <string>
 
+namespace httplib {
+struct Response;
+}
+
 class FlakyStation {
 public:
     // Seed: the run's own, so a failing run's station behaves alike (as far
@@ -33,6 +37,10 @@ private:
     enum class TMood { Fine, Slow, Missing, Unavailable, CutOff, ToLocalFile };
     TMood NextMood(int FinePercent);
     int RandomBetween(int Low, int High);
+    // Answers as Mood has it, and says so; false when the answer is still to
+    // be given (fine, or slow and now due). LocalName: the decoy it redirects to.
+    bool Misbehave(TMood Mood, httplib::Response& Response, const QByteArray& Body, const std::string& ContentType,
+                   const char* LocalName);
     void ServeDocument(const std::string& Path, QByteArray Body, int FinePercent);
     void ServePicture(const std::string& Path, QByteArray Picture);
     QByteArray NowPlaying();
