@@ -4,7 +4,6 @@
 // applies the outcome in its step, in the order the window's rules give.
 #include "ui/main/Unit1.h"
 
-
 TCancelToken TForm1::FetchTexts(TBackgroundThreads& Threads, const QStringList& URLs, qint64 MaxBytes,
                                 TApplyFetched Apply, int WholeTimeoutMs)
 {

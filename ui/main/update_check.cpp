@@ -6,10 +6,10 @@
 
 #include "core/address_kind.h"
 #include "core/app_error.h"
-#include "core/station_documents.h"
 #include "core/document_limits.h"
 #include "core/log_categories.h"
 #include "core/screen_fit_rules.h"
+#include "core/station_documents.h"
 #include "core/update_document.h"
 #include "core/version_order.h"
 #include "ui/update/Unit2.h"
