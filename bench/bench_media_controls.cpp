@@ -138,7 +138,7 @@ int main(int argc, char** argv)
         form.MediaControls.Publish(state);
     });
     const auto window = measure(
-        [&](int i) { form.MetaData->SetText(i % 2 ? QStringLiteral("Song C") : QStringLiteral("Song D")); });
+        [&](int i) { form.Playback.ShowNowPlayingTitle(i % 2 ? QStringLiteral("Song C") : QStringLiteral("Song D")); });
     const auto unchanged = measure([&](int) { form.PublishMediaControls(); });
     std::printf("PropertiesChanged on the UI thread, per change (%d changes each):\n", changes);
     std::printf("  service: compare and send Metadata         %8.2f us wall  %8.2f us thread CPU\n", service.first,

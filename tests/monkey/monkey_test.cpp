@@ -247,7 +247,7 @@ protected:
         EXPECT_TRUE(PlayerTexts.count(status)) << "the status line reads \"" << status.toStdString() << '"';
         const bool stoppedShown = Form->PlayButton->Visible() || Closed;
         if (stoppedShown) {
-            EXPECT_FALSE(Form->StreamStartUnderWay) << "a start under way while the play image shows";
+            EXPECT_FALSE(Form->Playback.StartUnderWay()) << "a start under way while the play image shows";
             EXPECT_NE(Form->MediaPlayer1->State(), TMediaState::Playing) << "sound while the play image shows";
         }
         // A run whose step has just run ends a moment later: only a second

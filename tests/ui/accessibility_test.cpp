@@ -158,7 +158,8 @@ TEST_F(AccessibilityTest, TabMovesThroughTheControlsAndEnterOrSpaceClicks)
     const QRect box(Form->MenuScrollBox->mapTo(Form.get(), QPoint(0, 0)), Form->MenuScrollBox->size());
     EXPECT_TRUE(box.contains(QRect(last->mapTo(Form.get(), QPoint(0, 0)), last->size())));
 
-    // The keys the window had keep their meaning: the play/pause key starts playback.
+    // The keys the window had keep their meaning: stopped, the play/pause key starts playback.
+    EnterStopped(*Form);
     Form->StreamURL = Server.URL("/no-stream.mp3");
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_MediaTogglePlayPause, Qt::NoModifier);
     QCoreApplication::sendEvent(focused(), &release);

@@ -157,7 +157,7 @@ TEST_F(BackgroundTest, NowPlayingNotificationWhileMinimised)
 TEST_F(BackgroundTest, TheNotificationCarriesTheLineAsWritten)
 {
     Form->InBackground = true;
-    Form->NowPlayingText = QStringLiteral("Tolvane News & Weather");
+    Form->Playback.SetNowPlayingText(QStringLiteral("Tolvane News & Weather"));
     Form->MetaDataTimerTimer(nullptr);
     ASSERT_TRUE(WaitForNotifications(1));
     EXPECT_EQ(Service.Notifications[0].Body, QStringLiteral("Tolvane News & Weather"));
@@ -169,7 +169,7 @@ TEST_F(BackgroundTest, MinimisedWhileNotPlayingPresentsNothing)
     Minimise();
     EXPECT_FALSE(Form->InBackground);
     // Nor does a later line change.
-    Form->NowPlayingText = QStringLiteral("Song A");
+    Form->Playback.SetNowPlayingText(QStringLiteral("Song A"));
     Form->MetaDataTimerTimer(nullptr);
     ASSERT_TRUE(PollArrived());
     // The first thing the service receives is this marker.

@@ -158,7 +158,7 @@ TEST_F(CancellationTest, ClosingReturnsAtOnceWhateverTheNetworkDoes)
                 break;
             case Under::OnNowPicture:
                 Form->OnNowTileBitmap = new TBitmap(Form.get());
-                Form->NowPlayingImageURL = address;
+                Form->Playback.SetNowPlayingImageURL(address);
                 Form->ImageTimer->Fire();
                 threads = &Form->PictureFetches;
                 break;
@@ -246,8 +246,8 @@ TEST_F(CancellationTest, APollThatArrivesAfterAStopChangesNothing)
     ASSERT_TRUE(PollArrived());
     QCoreApplication::processEvents();
     EXPECT_EQ(Form->MetaData->Text(), QStringLiteral("Tolvane Radio "));
-    EXPECT_EQ(Form->NowPlayingText, QStringLiteral("Tolvane Radio "));
-    EXPECT_NE(Form->NowPlayingImageURL, Live.URL("/late.png"));
+    EXPECT_EQ(Form->Playback.NowPlayingText(), QStringLiteral("Tolvane Radio "));
+    EXPECT_NE(Form->Playback.NowPlayingImageURL(), Live.URL("/late.png"));
     EXPECT_FALSE(Form->MetaDataTimer->Enabled());
     EXPECT_FALSE(Form->ImageTimer->Enabled());
 }
@@ -303,7 +303,7 @@ TEST_F(CancellationTest, WindowKeepsTurningWhileTheNetworkIsSlow)
     StartPlaying();
     EndLoading();
     Form->OnNowTileBitmap = new TBitmap(Form.get());
-    Form->NowPlayingImageURL = Live.URL("/now/trickle.png");
+    Form->Playback.SetNowPlayingImageURL(Live.URL("/now/trickle.png"));
     // The poll and the picture again and again: each starts while the last is still on its way.
     Form->MetaDataTimer->SetInterval(1000);
     Form->MetaDataTimerTimer(nullptr);

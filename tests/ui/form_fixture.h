@@ -23,6 +23,20 @@ inline bool ReleaseKey(QWidget* Window, int Key)
     return release.isAccepted();
 }
 
+// The playback session as a playing step leaves it (the stop image shows),
+// or as the listener's stop does, without any stream: for cases that stand
+// for a window in that state.
+inline void EnterPlaying(TForm1& Window)
+{
+    Window.Playback.Connecting(std::make_shared<TCancellation>());
+    Window.Playback.StartSucceeded();
+}
+
+inline void EnterStopped(TForm1& Window)
+{
+    Window.Playback.Stopped();
+}
+
 class ErrorRecorder {
 public:
     ErrorRecorder()

@@ -203,7 +203,7 @@ public:
     void RefreshOnNow(const QString& Address, int TimeoutMs = 20000)
     {
         Form->OnNowTileBitmap = new TBitmap(Form.get());
-        Form->NowPlayingImageURL = Address;
+        Form->Playback.SetNowPlayingImageURL(Address);
         Form->ImageTimer->Fire();
         PictureArrived(TimeoutMs);
     }

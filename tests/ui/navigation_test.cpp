@@ -201,14 +201,17 @@ TEST_F(NavigationTest, KeysInTheirGroupsAndOrder)
     };
     // The station has no stream, so its reload never reaches the play step;
     // each row stands for a window past it, in the state the row gives.
-    Form->ReloadBeforePlayStep = false;
+    Form->Playback.ReachPlayStep();
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);
         Form->MenuButtonClick(nullptr);
         if (!row.OnMenu)
             Tile(0)->Click();
         Form->NoDataMsg->SetVisible(row.Loading);
-        Form->PlayButton->SetVisible(row.PlayVisible);
+        if (row.PlayVisible)
+            EnterStopped(*Form);
+        else
+            EnterPlaying(*Form);
         Form->PlayerStatus->SetText(QStringLiteral("-"));
 
         EXPECT_EQ(ReleaseKey(Form.get(), row.Key), row.Consumed);
@@ -239,7 +242,7 @@ TEST_F(NavigationTest, TheFourthLogoTapInARowShowsTheVersion)
     EXPECT_EQ(Form->MetaData->Text(), QStringLiteral("Version 1.1 (Build 4)"));
     EXPECT_TRUE(OnTheMenu());
     // A new now-playing line replaces it; the fifth tap does not bring it back.
-    Form->MetaData->SetText(QStringLiteral("Harbour Lights"));
+    Form->Playback.ShowNowPlayingTitle(QStringLiteral("Harbour Lights"));
     QTest::mouseClick(Form->LogoImage, Qt::LeftButton);
     EXPECT_EQ(Form->MetaData->Text(), QStringLiteral("Harbour Lights"));
     EXPECT_EQ(Form->LogoTapCount, 5);

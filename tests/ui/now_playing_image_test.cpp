@@ -28,7 +28,7 @@ TEST_F(LiveTest, OnNowPictureOrTheLogo)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);
-        Form->NowPlayingImageURL = row.Address;
+        Form->Playback.SetNowPlayingImageURL(row.Address);
         Form->OnNowPage->SetSize(row.Page.width(), row.Page.height());
         Form->OnNowImage->SetSize(10, 12);
         Form->OnNowImage->FillBitmap()->Clear();
@@ -55,7 +55,7 @@ TEST_F(LiveTest, OnNowPictureOrTheLogo)
 TEST_F(LiveTest, OnNowPictureWithoutAnOnNowTileFetchesNothing)
 {
     Live.ServeText("/now/red.png", PngPicture(Qt::red), "image/png");
-    Form->NowPlayingImageURL = Live.URL("/now/red.png");
+    Form->Playback.SetNowPlayingImageURL(Live.URL("/now/red.png"));
     const QImage before = Form->OnNowImage->FillBitmap()->Image();
     Form->ImageTimer->SetEnabled(true);
     Form->ImageTimer->Fire();

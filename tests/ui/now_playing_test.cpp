@@ -72,8 +72,8 @@ TEST_F(LiveTest, NowPlayingLineFollowsTheDocument)
         ASSERT_TRUE(PollArrived());
 
         EXPECT_EQ(Form->MetaData->Text(), row.Shown);
-        EXPECT_EQ(Form->NowPlayingText, row.Text);
-        EXPECT_EQ(Form->NowPlayingImageURL, row.ImageURL);
+        EXPECT_EQ(Form->Playback.NowPlayingText(), row.Text);
+        EXPECT_EQ(Form->Playback.NowPlayingImageURL(), row.ImageURL);
         EXPECT_EQ(Form->ImageTimer->Enabled(), row.Refresh);
         if (row.Refresh) {
             EXPECT_GE(Form->ImageTimer->Interval(), 1000);
@@ -92,7 +92,7 @@ TEST_F(LiveTest, NowPlayingPollWithoutPlayingOrWhileLoading)
 
     // Not playing: no request, but a line set meanwhile is still shown, and the
     // poll goes on.
-    Form->NowPlayingText = QStringLiteral("Set elsewhere");
+    Form->Playback.SetNowPlayingText(QStringLiteral("Set elsewhere"));
     Form->MetaDataTimerTimer(nullptr);
     ASSERT_TRUE(PollArrived());
     EXPECT_EQ(Live.CountRequests("/nowplaying.xml"), 0);
@@ -116,7 +116,7 @@ TEST_F(LiveTest, NowPlayingPollWithoutPlayingOrWhileLoading)
     EXPECT_EQ(Form->MetaDataTimer->Interval(), 20000);
 
     // The version text of the logo taps gives way to the line at the next tick.
-    Form->MetaData->SetText(QStringLiteral("1.1.0"));
+    Form->Playback.ShowOnNowPlayingLine(QStringLiteral("1.1.0"));
     Form->MetaDataTimerTimer(nullptr);
     ASSERT_TRUE(PollArrived());
     EXPECT_EQ(Form->MetaData->Text(), QStringLiteral("Song A"));
@@ -138,11 +138,11 @@ TEST_F(LiveTest, TheLineShowsItsAmpersandsAsWritten)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);
-        Form->NowPlayingText = row.Line;
+        Form->Playback.SetNowPlayingText(row.Line);
         Form->MetaDataTimerTimer(nullptr);
         EXPECT_EQ(Form->MetaData->Text(), row.Shown);
         EXPECT_EQ(Form->MetaData->ShownText(), row.Shown);
-        EXPECT_EQ(Form->NowPlayingText, row.Line);
+        EXPECT_EQ(Form->Playback.NowPlayingText(), row.Line);
     }
 }
 
@@ -199,8 +199,8 @@ TEST_F(LiveTest, APollThatDripsEndsBeforeTheNextTick)
     EXPECT_LT(elapsed, (BoundMs + 1000) * SanitizerSlowdown);
     std::cout << "[          ] a dripping answer failed the poll after " << elapsed << " ms\n";
     EXPECT_EQ(Form->MetaData->Text(), QStringLiteral("Song A"));
-    EXPECT_EQ(Form->NowPlayingText, QStringLiteral("Song A"));
-    EXPECT_EQ(Form->NowPlayingImageURL, QStringLiteral("http://pics/a.png"));
+    EXPECT_EQ(Form->Playback.NowPlayingText(), QStringLiteral("Song A"));
+    EXPECT_EQ(Form->Playback.NowPlayingImageURL(), QStringLiteral("http://pics/a.png"));
     EXPECT_TRUE(log.AnyContains({QStringLiteral("failed"), QStringLiteral("took longer than 1000 ms")}))
         << log.Messages().join(u'\n').toStdString();
 

@@ -97,7 +97,7 @@ TEST_F(PlaybackTest, StartsPlayingAndStops)
     QTest::qWait(300);
     EXPECT_EQ(Server.CountRequests("/stream.mp3"), streamRequests);
 
-    Form->MetaData->SetText(QStringLiteral("Some show"));
+    Form->Playback.ShowNowPlayingTitle(QStringLiteral("Some show"));
     Form->MetaDataTimer->SetEnabled(true);
     Form->StopButton->Click();
     EXPECT_EQ(Form->MediaPlayer1->State(), TMediaState::Stopped);
@@ -107,7 +107,7 @@ TEST_F(PlaybackTest, StartsPlayingAndStops)
     EXPECT_FALSE(Form->RestartTimer->Enabled());
     EXPECT_FALSE(Form->MetaDataTimer->Enabled());
     EXPECT_EQ(Form->MetaData->Text(), QStringLiteral("Tolvane Radio "));
-    EXPECT_EQ(Form->NowPlayingText, QStringLiteral("Tolvane Radio "));
+    EXPECT_EQ(Form->Playback.NowPlayingText(), QStringLiteral("Tolvane Radio "));
 
     // The play image starts it again.
     Form->PlayButton->Click();
@@ -227,7 +227,10 @@ TEST_F(PlaybackTest, WatchdogDecisions)
         network->Connected = row.Connected;
         Form->NetState = std::move(network);
         Form->PlayingOnWifi = row.PlayingOnWifi;
-        Form->StopButton->SetVisible(row.StopVisible);
+        if (row.StopVisible)
+            EnterPlaying(*Form);
+        else
+            EnterStopped(*Form);
         Form->PlayerStatus->SetText(QStringLiteral("Playing"));
         StatusLog log(Form->PlayerStatus);
 

@@ -14,6 +14,7 @@
 #include "core/document_limits.h"
 #include "core/failure_log_gate.h"
 #include "core/now_playing_document.h"
+#include "core/playback_session.h"
 #include "core/station_walk.h"
 #include "core/string_list.h"
 #include "core/xml_document.h"
@@ -136,12 +137,6 @@ public:
     QString FacebookURL;
     QString TwitterURL;
     QString InstagramURL;
-    QString NowPlayingText;
-    // The line the now-playing label was last given as the station's (from the
-    // feed, or the station's name after a stop), as sent: the desktop's media
-    // controls and a screen reader take it from here, not from the label.
-    QString NowPlayingTitle = QStringLiteral("Tolvane Radio ");
-    QString NowPlayingImageURL;
     bool PlayingOnWifi = false;
     int LogoTapCount = 0;
     // Seeded from the clock at construction and at each configuration load.
@@ -162,6 +157,10 @@ public:
     TBackgroundThreads DocumentFetches;
 
     // ---- Playback and the watchdog ----
+    // What the listener asked for and where playback stands, with the
+    // now-playing line: every input asks it, and what the window shows of
+    // playback follows its signals (playback_display.cpp).
+    TPlaybackSession Playback;
     void PlayButtonClick(QObject* Sender);
     void StopButtonClick(QObject* Sender);
     void RestartTimerTimer(QObject* Sender);
@@ -172,19 +171,6 @@ public:
     void CancelStreamStart();
     // The start-up threads; the window waits for them before it goes.
     TBackgroundThreads StartupThreads;
-    // The start under way, if any; a stop cancels it.
-    TCancelToken StreamStart = std::make_shared<TCancellation>();
-    // From the start-up until its play step has run, the reload starts the
-    // stream itself: a play asked meanwhile adds nothing, and a stop is kept
-    // for that step, which then stops as if the stop had come right after it.
-    bool ReloadPlayStepToCome() const;
-    // Whether the listener's last word was play: the play-pause inputs stop
-    // when it was, and play when it was not.
-    bool SoundAsked() const;
-    bool ReloadBeforePlayStep = false;
-    bool StopAskedBeforePlayStep = false;
-    // A start's outcome is still to come: another play adds no second start.
-    bool StreamStartUnderWay = false;
     // How a start-up thread opens the stream (tests replace it to make it fail).
     std::function<void(TMediaPlayer& Player, const QString& Address)> OpenStream =
         [](TMediaPlayer& Player, const QString& Address) { Player.SetFileName(Address); };
@@ -300,6 +286,7 @@ private:
     void BindEvents();
     void BindMediaControls();
     void BindSleepInhibitor();
+    void BindPlaybackDisplay();
     // The configuration as fetched: read, then walked once its schedules are in.
     void ReceiveStationConfig(const TFetchedText& Outcome, std::function<void()> Then);
     void WalkStationConfig();

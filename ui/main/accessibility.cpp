@@ -60,8 +60,8 @@ std::optional<TAccessibleDescription> Describe(TForm1& Form, TControl* Control)
         return Clickable(QAccessible::Button, QStringLiteral("Home"), Control);
     // The now-playing line is read as the feed sent it: an "&" in a title is
     // the title's, not an accelerator mark.
-    if (Control == Form.MetaData && Form.MetaData->Text() == Form.NowPlayingTitle)
-        return TAccessibleDescription{QAccessible::StaticText, Form.NowPlayingTitle.trimmed(), {}};
+    if (Control == Form.MetaData && Form.Playback.NowPlayingShowsTitle())
+        return TAccessibleDescription{QAccessible::StaticText, Form.Playback.NowPlayingTitle().trimmed(), {}};
     if (Control == Form.MetaData || Control == Form.PlayerStatus)
         return Readable(static_cast<TTextControl*>(Control)->Text());
 

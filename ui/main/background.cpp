@@ -28,7 +28,7 @@ void TForm1::PresentNowPlayingNotification()
     // The same name every time, so each presentation replaces the last one.
     notification->Name = QStringLiteral("Background Song");
     notification->Title = QStringLiteral("Now Playing on Tolvane Radio");
-    notification->AlertBody = NowPlayingText;
+    notification->AlertBody = Playback.NowPlayingText();
     notification->Number = 0;
     notification->EnableSound = false;
     NotificationCenter1.PresentNotification(*notification);
@@ -45,7 +45,7 @@ void TForm1::CallStateChanged(const QString&, TCallState ACallState)
         RestartTimer->SetEnabled(false);
         qCInfo(LogMedia) << "Paused for a phone call";
         MediaPlayer1->Stop();
-        PlayerStatus->SetText(QStringLiteral("Paused"));
+        Playback.ShowStatus(QStringLiteral("Paused"));
     }
     // The stop image, the status and the watchdog stay as they are. Play reopens
     // a stopped stream and may wait on the network, so it runs as a start-up

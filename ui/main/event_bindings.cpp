@@ -12,6 +12,7 @@ void TForm1::BindEvents()
     StartupTimer->OnTimer = [this](QObject* Sender) { StartupTimerTimer(Sender); };
 
     // Playback and the watchdog
+    BindPlaybackDisplay();
     PlayButton->OnClick = [this](QObject* Sender) { PlayButtonClick(Sender); };
     StopButton->OnClick = [this](QObject* Sender) { StopButtonClick(Sender); };
     RestartTimer->OnTimer = [this](QObject* Sender) { RestartTimerTimer(Sender); };

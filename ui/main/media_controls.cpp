@@ -27,28 +27,29 @@ void TForm1::BindMediaControls()
         });
     };
 
-    // The window's state is what the controls show: the stop image for playing,
-    // the now-playing line (its picture's address is set along with it). The
+    // The playback session is what the controls show: playing or not, the
+    // station's line (its picture's address is set along with it). The
     // controls are the context, so nothing is published once they are gone.
-    connect(StopButton, &TControl::VisibleChanged, &MediaControls, [this] { PublishMediaControls(); });
-    connect(MetaData, &TTextControl::TextChanged, &MediaControls, [this] { PublishMediaControls(); });
+    connect(&Playback, &TPlaybackSession::SoundingChanged, &MediaControls, [this] { PublishMediaControls(); });
+    connect(&Playback, &TPlaybackSession::NowPlayingTitleChanged, &MediaControls, [this] { PublishMediaControls(); });
     PublishMediaControls();
 }
 
 void TForm1::PublishMediaControls()
 {
     TMprisState state;
-    state.Playing = StopButton->Visible();
+    state.Playing = Playback.Sounding();
     // The line as the feed sent it (an "&" is the title's own), without the
     // blank the design puts after the station's name; never the version text
     // the logo's taps put on the label for a while.
-    state.Title = NowPlayingTitle.trimmed();
+    state.Title = Playback.NowPlayingTitle().trimmed();
     // The station the player is made for; its documents carry no name of their own.
     state.Artist = DesktopIdentity::Name;
     // Only a web address: the desktop would fetch whatever is named here, and
     // a station's feed must not point it at the listener's own files.
-    if (IsWebPageAddress(NowPlayingImageURL) && NowPlayingImageURL != QStringLiteral("about:blank"))
-        state.ArtUrl = NowPlayingImageURL;
+    const QString picture = Playback.NowPlayingImageURL();
+    if (IsWebPageAddress(picture) && picture != QStringLiteral("about:blank"))
+        state.ArtUrl = picture;
     state.Volume = MediaPlayer1->Volume();
     MediaControls.Publish(state);
 }
@@ -57,7 +58,7 @@ void TForm1::PublishMediaControls()
 // starts only from stopped.
 void TForm1::MediaControlsPlay()
 {
-    if (!SoundAsked())
+    if (!Playback.SoundAsked())
         PlayButtonClick(nullptr);
 }
 
@@ -69,7 +70,7 @@ void TForm1::MediaControlsStop()
 
 void TForm1::MediaControlsPlayPause()
 {
-    if (SoundAsked())
+    if (Playback.SoundAsked())
         StopButtonClick(nullptr);
     else
         PlayButtonClick(nullptr);

@@ -23,7 +23,7 @@ void TForm1::LogoImageClick(QObject* Sender)
     ++LogoTapCount;
     // Only the fourth tap in a row; the next now-playing line replaces the text.
     if (LogoTapCount == 4)
-        MetaData->SetText(QStringLiteral("Version 1.1 (Build 4)"));
+        Playback.ShowOnNowPlayingLine(QStringLiteral("Version 1.1 (Build 4)"));
     MenuButtonClick(Sender);
 }
 
@@ -46,14 +46,14 @@ void TForm1::FormKeyUp(QObject*, quint16& Key, QChar&, TShiftState)
     // The groups in this order; one that acts sets Key to 0, which nothing later matches.
     if (Key == TKeyCode::MediaPlayPause || Key == TKeyCode::VolumeMute) {
         // Starts from stopped (the play image shows only then) and stops otherwise.
-        if (SoundAsked())
+        if (Playback.SoundAsked())
             StopButtonClick(nullptr);
         else
             PlayButtonClick(nullptr);
         Key = TKeyCode::None;
     }
     if (Key == TKeyCode::MediaNextTrack || Key == TKeyCode::MediaPrevTrack) {
-        if (!SoundAsked())
+        if (!Playback.SoundAsked())
             PlayButtonClick(nullptr);
         Key = TKeyCode::None;
     }

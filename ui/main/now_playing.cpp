@@ -42,9 +42,9 @@ void TForm1::ReceiveNowPlayingDocument(const TFetchedText& Outcome)
     const QString failure = ReadFetchedDocument(Outcome, XMLMetaData);
 
     const TNowPlayingReading reading = ReadNowPlayingDocument(XMLMetaData);
-    NowPlayingText = reading.Line;
+    Playback.SetNowPlayingText(reading.Line);
     if (reading.Usable)
-        NowPlayingImageURL = reading.PictureURL;
+        Playback.SetNowPlayingImageURL(reading.PictureURL);
     LogNowPlayingPoll(failure, reading);
 }
 
@@ -52,10 +52,10 @@ void TForm1::ShowNowPlayingLine()
 {
     // Compared with what the label shows, so a text put there meanwhile (the
     // version the logo taps show) gives way to the line at the next tick.
-    if (!NowPlayingText.isEmpty() && !SameEntryName(NowPlayingText, MetaData->Text())) {
+    const QString line = Playback.NowPlayingText();
+    if (!line.isEmpty() && !SameEntryName(line, Playback.NowPlayingShown())) {
         LogoTapCount = 0;
-        NowPlayingTitle = NowPlayingText;
-        MetaData->SetText(NowPlayingText);
+        Playback.ShowNowPlayingTitle(line);
         // While "Loading..." is up the image loader owns the pictures.
         if (!NoDataMsg->Visible()) {
             ImageTimer->SetEnabled(false);

@@ -33,7 +33,7 @@ void TForm1::ImageTimerTimer(QObject*)
 
     // A newer line's picture replaces one still on its way.
     PictureFetch->Cancel();
-    const QString address = NowPlayingImageURL;
+    const QString address = Playback.NowPlayingImageURL();
     // The page's picture is its largest showing (the tile's is smaller): no
     // more pixels than that are decoded.
     const qreal side = std::max(OnNowPage->Width(), OnNowPage->Height()) * devicePixelRatioF();

@@ -8,23 +8,16 @@
 
 void TForm1::PlayButtonClick(QObject*)
 {
-    if (ReloadPlayStepToCome()) {
-        // The reload's play step is still to come and starts the stream: a
-        // stop asked before it no longer holds, and nothing else is needed.
-        StopAskedBeforePlayStep = false;
-        return;
-    }
-    if (MediaPlayer1->State() == TMediaState::Playing || StreamStartUnderWay)
+    // Over "Loading..." the reload's play step starts the stream; a start
+    // under way or a stream playing needs nothing more; a closing window starts nothing.
+    if (!Playback.AcceptPlay(MediaPlayer1->State() == TMediaState::Playing))
         return;
     qCInfo(LogMedia).noquote() << "Connecting to the stream" << AddressForLog(StreamURL);
-    PlayerStatus->SetText(QStringLiteral("Connecting..."));
-    PlayButton->SetVisible(false);
 
     // Read here, on the UI thread, so the start-up thread touches only the player.
     const QString address = StreamURL;
     TMediaPlayer* player = MediaPlayer1.get();
-    StreamStartUnderWay = true;
-    StreamStart = StartupThreads.Start([this, player, address, open = OpenStream](TBackgroundThreads::TThread& thread) {
+    TCancelToken start = StartupThreads.Start([this, player, address, open = OpenStream](TBackgroundThreads::TThread& thread) {
         bool playing = false;
         try {
             // One start at a time talks to the player: a start cancelled by a
@@ -59,17 +52,16 @@ void TForm1::PlayButtonClick(QObject*)
                 StreamFailedStep();
         });
     });
+    // "Connecting..." until the outcome is handed back; a stop cancels the start.
+    Playback.Connecting(std::move(start));
 }
 
 void TForm1::StreamPlayingStep()
 {
-    StreamStartUnderWay = false;
     qCInfo(LogMedia).noquote() << "Playing" << AddressForLog(StreamURL);
-    PlayerStatus->SetText(QStringLiteral("Playing"));
+    Playback.StartSucceeded();
     PlayingOnWifi = NetState->IsWifiConnected();
     RestartTimer->SetEnabled(true);
-    StopButton->SetVisible(true);
-    PlayButton->SetVisible(false);
     // The stream's share of the start-up progress, as long as the bar itself is not hidden.
     if (LoadProgress->Visible())
         LoadProgress->SetValue(LoadProgress->Value() + 5);
@@ -81,37 +73,28 @@ void TForm1::StreamPlayingStep()
 
 void TForm1::StreamFailedStep()
 {
-    StreamStartUnderWay = false;
     qCWarning(LogMedia).noquote() << "Failed to connect to the stream" << AddressForLog(StreamURL);
-    PlayButton->SetVisible(true);
-    PlayerStatus->SetText(QStringLiteral("Failed to Connect"));
+    Playback.StartFailed();
 }
 
 void TForm1::StopButtonClick(QObject*)
 {
-    if (ReloadPlayStepToCome()) {
-        // Over "Loading..." nothing has started yet: the stop waits for the
-        // reload's play step, so the reload cannot start the stream after it.
-        qCInfo(LogMedia) << "Stop asked while loading: the stream will not be started";
-        StopAskedBeforePlayStep = true;
+    if (!Playback.AcceptStop()) {
+        if (Playback.Phase() == TPlaybackPhase::Loading)
+            qCInfo(LogMedia) << "Stop asked while loading: the stream will not be started";
         return;
     }
     // A start under way is given up first, so it hands back no outcome and
     // starts nothing; the player's stop below cancels its open.
-    StreamStart->Cancel();
-    StreamStartUnderWay = false;
+    Playback.CancelStart();
     // A poll on its way would show a line for a stream that no longer plays.
     NowPlayingFetch->Cancel();
     if (MediaPlayer1->State() == TMediaState::Playing || StartupThreads.Running() > 0)
         MediaPlayer1->Stop();
-    StopButton->SetVisible(false);
-    PlayButton->SetVisible(true);
     RestartTimer->SetEnabled(false);
     qCInfo(LogMedia) << "Stopped";
-    PlayerStatus->SetText(QStringLiteral("Stopped"));
-    NowPlayingText = QStringLiteral("Tolvane Radio ");
-    NowPlayingTitle = NowPlayingText;
-    MetaData->SetText(NowPlayingText);
+    // "Stopped", the play image, and the station's name on the now-playing line.
+    Playback.Stopped();
     MetaDataTimer->SetEnabled(false);
 }
 
@@ -120,24 +103,8 @@ void TForm1::CancelStreamStart()
     // Stopping cancels an open under way, so the start-up thread ends at once;
     // its outcome is dropped. A player that is not opening is left alone.
     StartupThreads.CancelAll();
-    StreamStartUnderWay = false;
+    Playback.CancelStart();
     if (StartupThreads.Running() > 0)
         MediaPlayer1->Stop();
     StartupThreads.CancelAndJoin();
-}
-
-bool TForm1::ReloadPlayStepToCome() const
-{
-    // The start-up timer's reload has not begun yet, or has not reached its play step.
-    return StartupTimer->Enabled() || ReloadBeforePlayStep;
-}
-
-bool TForm1::SoundAsked() const
-{
-    // Before the reload's play step nothing shows yet: the listener wants the
-    // sound the reload will start unless a stop came meanwhile. After it, the
-    // play image shows exactly while the listener has stopped (or a start failed).
-    if (ReloadPlayStepToCome())
-        return !StopAskedBeforePlayStep;
-    return !PlayButton->Visible();
 }

@@ -4,7 +4,7 @@
 
 void TForm1::BindSleepInhibitor()
 {
-    // "Playing" is what the window and the media controls show: the stop image.
-    connect(StopButton, &TControl::VisibleChanged, &SleepInhibitor,
-            [this] { SleepInhibitor.SetHeld(StopButton->Visible()); });
+    // "Playing" as the window and the media controls show it (the stop image).
+    connect(&Playback, &TPlaybackSession::SoundingChanged, &SleepInhibitor,
+            [this](bool Sounding) { SleepInhibitor.SetHeld(Sounding); });
 }

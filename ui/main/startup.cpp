@@ -96,7 +96,7 @@ void TForm1::ReloadStation()
     for (TControl* tile : MenuPage->Controls())
         delete tile;
 
-    ReloadBeforePlayStep = true;
+    Playback.BeginReload();
     NoDataMsg->SetVisible(true);
     NoDataMsg->SetText(QStringLiteral("Loading..."));
     LoadProgress->SetVisible(true);
@@ -115,11 +115,11 @@ void TForm1::ContinueReload()
     LoadProgress->SetValue(15);
     CheckForUpdate([this] {
         LoadProgress->SetValue(20);
-        ReloadBeforePlayStep = false;
+        const bool stopAskedWhileLoading = Playback.ReachPlayStep();
         PlayButtonClick(nullptr);
         // A stop asked over "Loading...": it takes effect now, after the play
         // step it followed, so the start just made ends before any sound.
-        if (std::exchange(StopAskedBeforePlayStep, false))
+        if (stopAskedWhileLoading)
             StopButtonClick(nullptr);
         // The pictures load in the background; the loader's last step ends "Loading...".
         ProcessImageList();
@@ -128,6 +128,10 @@ void TForm1::ContinueReload()
 
 void TForm1::FormClose(QObject*, TCloseAction&)
 {
+    // From here no input starts or stops the stream, and nothing plays any
+    // more whatever the controls still show: the desktop's media controls say
+    // so and the computer may sleep again.
+    Playback.Closing();
     if (MediaPlayer1->State() == TMediaState::Playing) {
         qCInfo(LogMedia) << "Stopped: the window is closing";
         MediaPlayer1->Stop();
@@ -150,8 +154,6 @@ void TForm1::FormClose(QObject*, TCloseAction&)
     PictureFetches.CancelAndJoin();
     NetState.reset();
     NotificationCenter1.CancelAll();
-    // Nothing plays any more, whatever the controls still show.
-    SleepInhibitor.SetHeld(false);
 }
 
 void TForm1::CloseOwnedWindows()

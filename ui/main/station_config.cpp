@@ -46,8 +46,8 @@ void TForm1::ReceiveStationConfig(const TFetchedText& Outcome, std::function<voi
         // The status line shows what fits of it; the log keeps it whole.
         // Neither shows a password written into the station's address
         // (http://user:password@host/), nor one of an address it was sent on to.
-        PlayerStatus->SetText(WithPasswordsMasked(failure));
-        qCWarning(LogConfig).noquote() << "The station configuration could not be read:" << PlayerStatus->Text();
+        Playback.ShowStatus(WithPasswordsMasked(failure));
+        qCWarning(LogConfig).noquote() << "The station configuration could not be read:" << Playback.Status();
         XMLData.SetActive(false);
     }
 

@@ -26,7 +26,7 @@ void TForm1::RestartTimerTimer(QObject*)
 
     const bool wifiLost = PlayingOnWifi && !wifiNow;
     const bool mobileLost = !PlayingOnWifi && !mobileNow;
-    const bool streamStopped = StopButton->Visible() && MediaPlayer1->State() != TMediaState::Playing;
+    const bool streamStopped = Playback.Sounding() && MediaPlayer1->State() != TMediaState::Playing;
     if (!wifiLost && !mobileLost && !streamStopped)
         return;
 
@@ -36,7 +36,7 @@ void TForm1::RestartTimerTimer(QObject*)
                                                  : "the mobile connection it played on is gone");
     // Once per loss: the stop switches this timer off until the next playing step.
     StopButtonClick(nullptr);
-    PlayerStatus->SetText(QStringLiteral("Connection Lost...Retrying..."));
+    Playback.Restarting();
     // The new status paints before the restart, and nothing else runs in
     // between: turning the event loop here would let a close (the title bar,
     // the desktop's Quit) take the window apart under this handler. A close
@@ -46,6 +46,6 @@ void TForm1::RestartTimerTimer(QObject*)
         PlayButtonClick(nullptr);
     else {
         qCWarning(LogMedia) << "Not restarting the stream: no network connection";
-        PlayerStatus->SetText(QStringLiteral("Network Connection Lost."));
+        Playback.NoNetworkToRestart();
     }
 }

@@ -18,6 +18,7 @@ void TTimer::SetEnabled(bool Enabled)
         return;
     FEnabled = Enabled;
     Update();
+    emit EnabledChanged(FEnabled);
 }
 
 void TTimer::SetInterval(int Interval)

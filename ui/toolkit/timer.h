@@ -24,6 +24,10 @@ public:
     // Runs the handler as a tick would (tests and benchmarks call it directly).
     void Fire();
 
+signals:
+    // Switched on or off (not sent for a call that changes nothing).
+    void EnabledChanged(bool Enabled);
+
 private:
     void Update();
 
