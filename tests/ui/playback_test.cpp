@@ -4,7 +4,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/sanitizer_build.h"
 #include "tests/support/test_authority.h"
-#include "tests/ui/form_fixture.h"
+#include "tests/ui/playback_fixture.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -14,66 +14,6 @@
 #include <chrono>
 #include <functional>
 #include <iostream>
-
-namespace {
-
-constexpr int StartTimeoutMs = 20000;
-
-QByteArray ConfigWithStream(const QString& StreamAddress)
-{
-    return "<radioplayer><config><stream>" + StreamAddress.toUtf8() + "</stream></config></radioplayer>";
-}
-
-// Every text the status line shows, in order.
-struct StatusLog {
-    explicit StatusLog(TLabel* Status)
-    {
-        QObject::connect(Status, &TTextControl::TextChanged, &Context,
-                         [this](const QString& text) { Texts.append(text); });
-    }
-    int Count(const QString& Text) const { return int(Texts.count(Text)); }
-    QObject Context;
-    QStringList Texts;
-};
-
-// A network that can be told to answer no.
-class ScriptedNetworkState : public TNetworkState {
-public:
-    bool Connected = true;
-    bool Wifi = true;
-    bool Mobile = true;
-    bool WifiThrows = false;
-    bool IsConnected() override { return Connected; }
-    bool IsWifiConnected() override
-    {
-        if (WifiThrows)
-            throw EAppError(QStringLiteral("no network service"));
-        return Wifi;
-    }
-    bool IsMobileConnected() override { return Mobile; }
-};
-
-}  // namespace
-
-class PlaybackTest : public FormTest {
-protected:
-    void SetUp() override
-    {
-        FormTest::SetUp();
-        Server.ServeEndlessAudio("/stream.mp3", TestAudioLoop(), 12000);
-    }
-
-    void StartStation(const QString& StreamAddress)
-    {
-        ServeConfig(ConfigWithStream(StreamAddress));
-        RunStartup();
-    }
-
-    bool WaitForStatus(const QString& Text, int TimeoutMs = StartTimeoutMs)
-    {
-        return QTest::qWaitFor([&] { return Form->PlayerStatus->Text() == Text; }, TimeoutMs);
-    }
-};
 
 TEST_F(PlaybackTest, StartsPlayingAndStops)
 {
@@ -282,8 +222,6 @@ TEST_F(PlaybackTest, ClosingStopsThePlayerAndTheWatchdog)
 // the play image and no sound; a play adds nothing; never a second start.
 namespace {
 
-using TInput = std::function<void(TForm1&)>;
-
 struct TLoadingInputsRow {
     const char* Name;
     bool BeforeTheStartup;   // else while the configuration is on its way
@@ -295,13 +233,6 @@ void PrintTo(const TLoadingInputsRow& Row, std::ostream* Out)
 {
     *Out << Row.Name;
 }
-
-const TInput StopKey = [](TForm1& Window) { EXPECT_TRUE(ReleaseKey(&Window, Qt::Key_MediaStop)); };
-const TInput PlayPauseKey = [](TForm1& Window) { EXPECT_TRUE(ReleaseKey(&Window, Qt::Key_MediaTogglePlayPause)); };
-const TInput NextKey = [](TForm1& Window) { EXPECT_TRUE(ReleaseKey(&Window, Qt::Key_MediaNext)); };
-const TInput MprisPlay = [](TForm1& Window) { Window.MediaControlsPlay(); };
-const TInput MprisStop = [](TForm1& Window) { Window.MediaControlsStop(); };
-const TInput MprisPlayPause = [](TForm1& Window) { Window.MediaControlsPlayPause(); };
 
 const TLoadingInputsRow LoadingInputsRows[] = {
     {"the stop key", false, {StopKey}, false},
