@@ -33,6 +33,19 @@ enum class TSetup {
     ClosedWhenStopped,   // the window closed after a stop
 };
 
+const char* PhaseName(TPlaybackPhase Phase)
+{
+    switch (Phase) {
+    case TPlaybackPhase::Loading: return "loading";
+    case TPlaybackPhase::Connecting: return "connecting";
+    case TPlaybackPhase::Playing: return "playing";
+    case TPlaybackPhase::Stopped: return "stopped";
+    case TPlaybackPhase::Restarting: return "restarting";
+    case TPlaybackPhase::Closing: return "closing";
+    }
+    return "";
+}
+
 const char* SetupName(TSetup Setup)
 {
     switch (Setup) {
@@ -70,7 +83,9 @@ struct TNamedInput {
 struct TPhaseRow {
     TSetup Setup;
     TNamedInput Input;
-    // The phase the input arrives in, by its name.
+    // The phase the input arrives in, by its name (a failed start leaves the
+    // player stopped). The phase it leaves follows from the image shown at
+    // the end: playing for the stop image, stopped for the play image.
     const char* Phase;
     // The status texts shown after the input, in order; none when the window
     // has closed and no one sees them.
@@ -181,40 +196,41 @@ const TPhaseRow PhaseRows[] = {
     {TSetup::Stopped, PauseRequest, "stopped", Shows({}), TShown::Play, 0, false},
     {TSetup::Stopped, IdleWatchdogTick, "stopped", Shows({}), TShown::Play, 0, false},
     {TSetup::Stopped, WindowClose, "stopped", Shows({}), TShown::Closed, 0, false},
-    {TSetup::Failed, PlayImageClick, "failed", Shows({"Connecting...", "Playing"}), TShown::Stop, 1, true},
-    {TSetup::Failed, PlayPausePress, "failed", Shows({"Connecting...", "Playing"}), TShown::Stop, 1, true},
-    {TSetup::Failed, NextPress, "failed", Shows({"Connecting...", "Playing"}), TShown::Stop, 1, true},
-    {TSetup::Failed, PlayRequest, "failed", Shows({"Connecting...", "Playing"}), TShown::Stop, 1, true},
-    {TSetup::Failed, PlayPauseRequest, "failed", Shows({"Connecting...", "Playing"}), TShown::Stop, 1, true},
+    {TSetup::Failed, PlayImageClick, "stopped", Shows({"Connecting...", "Playing"}), TShown::Stop, 1, true},
+    {TSetup::Failed, PlayPausePress, "stopped", Shows({"Connecting...", "Playing"}), TShown::Stop, 1, true},
+    {TSetup::Failed, NextPress, "stopped", Shows({"Connecting...", "Playing"}), TShown::Stop, 1, true},
+    {TSetup::Failed, PlayRequest, "stopped", Shows({"Connecting...", "Playing"}), TShown::Stop, 1, true},
+    {TSetup::Failed, PlayPauseRequest, "stopped", Shows({"Connecting...", "Playing"}), TShown::Stop, 1, true},
     // The failure's text gives way to the stop's.
-    {TSetup::Failed, StopImageClick, "failed", Shows({"Stopped"}), TShown::Play, 0, false},
-    {TSetup::Failed, StopPress, "failed", Shows({"Stopped"}), TShown::Play, 0, false},
-    {TSetup::Failed, StopRequest, "failed", Shows({"Stopped"}), TShown::Play, 0, false},
-    {TSetup::Failed, PauseRequest, "failed", Shows({"Stopped"}), TShown::Play, 0, false},
-    {TSetup::Failed, IdleWatchdogTick, "failed", Shows({}), TShown::Play, 0, false},
+    {TSetup::Failed, StopImageClick, "stopped", Shows({"Stopped"}), TShown::Play, 0, false},
+    {TSetup::Failed, StopPress, "stopped", Shows({"Stopped"}), TShown::Play, 0, false},
+    {TSetup::Failed, StopRequest, "stopped", Shows({"Stopped"}), TShown::Play, 0, false},
+    {TSetup::Failed, PauseRequest, "stopped", Shows({"Stopped"}), TShown::Play, 0, false},
+    {TSetup::Failed, IdleWatchdogTick, "stopped", Shows({}), TShown::Play, 0, false},
 
-    // Inside the watchdog's restart (its three texts come first): a stop
-    // waiting in the queue ends the restart's start before any sound; a play
-    // adds nothing to it. (A close there: AClosingDuringTheWatchdogsRestartEndsTheRestart.)
-    {TSetup::Restarting, PlayImageClick, "restarting",
+    // Inside the watchdog's restart (its three texts come first): an input
+    // waiting in the queue runs once the restart's handler has returned, so
+    // it meets the restart's start under way. A stop ends that start before
+    // any sound; a play adds nothing to it. (A close there: AClosingDuringTheWatchdogsRestartEndsTheRestart.)
+    {TSetup::Restarting, PlayImageClick, "connecting",
      Shows({"Stopped", "Connection Lost...Retrying...", "Connecting...", "Playing"}), TShown::Stop, 1, true},
-    {TSetup::Restarting, NextPress, "restarting",
+    {TSetup::Restarting, NextPress, "connecting",
      Shows({"Stopped", "Connection Lost...Retrying...", "Connecting...", "Playing"}), TShown::Stop, 1, true},
-    {TSetup::Restarting, PlayRequest, "restarting",
+    {TSetup::Restarting, PlayRequest, "connecting",
      Shows({"Stopped", "Connection Lost...Retrying...", "Connecting...", "Playing"}), TShown::Stop, 1, true},
-    {TSetup::Restarting, IdleWatchdogTick, "restarting",
+    {TSetup::Restarting, IdleWatchdogTick, "connecting",
      Shows({"Stopped", "Connection Lost...Retrying...", "Connecting...", "Playing"}), TShown::Stop, 1, true},
-    {TSetup::Restarting, StopImageClick, "restarting",
+    {TSetup::Restarting, StopImageClick, "connecting",
      Shows({"Stopped", "Connection Lost...Retrying...", "Connecting...", "Stopped"}), TShown::Play, 1, false},
-    {TSetup::Restarting, StopPress, "restarting",
+    {TSetup::Restarting, StopPress, "connecting",
      Shows({"Stopped", "Connection Lost...Retrying...", "Connecting...", "Stopped"}), TShown::Play, 1, false},
-    {TSetup::Restarting, PlayPausePress, "restarting",
+    {TSetup::Restarting, PlayPausePress, "connecting",
      Shows({"Stopped", "Connection Lost...Retrying...", "Connecting...", "Stopped"}), TShown::Play, 1, false},
-    {TSetup::Restarting, StopRequest, "restarting",
+    {TSetup::Restarting, StopRequest, "connecting",
      Shows({"Stopped", "Connection Lost...Retrying...", "Connecting...", "Stopped"}), TShown::Play, 1, false},
-    {TSetup::Restarting, PauseRequest, "restarting",
+    {TSetup::Restarting, PauseRequest, "connecting",
      Shows({"Stopped", "Connection Lost...Retrying...", "Connecting...", "Stopped"}), TShown::Play, 1, false},
-    {TSetup::Restarting, PlayPauseRequest, "restarting",
+    {TSetup::Restarting, PlayPauseRequest, "connecting",
      Shows({"Stopped", "Connection Lost...Retrying...", "Connecting...", "Stopped"}), TShown::Play, 1, false},
 
     // After the close, until the application has quit: the inputs that still
@@ -332,12 +348,16 @@ TEST_P(PlaybackPhaseInputs, HaveTheirPhasesOutcome)
 
     if (row.Setup == TSetup::Restarting) {
         TForm1* window = Form.get();
-        QTimer::singleShot(0, window, [window, input = row.Input.Send] { input(*window); });
+        QTimer::singleShot(0, window, [window, &row] {
+            EXPECT_STREQ(PhaseName(window->Playback.Phase()), row.Phase);
+            row.Input.Send(*window);
+        });
         Form->RestartTimer->Fire();
         ASSERT_EQ(log.Texts, QStringList({QStringLiteral("Stopped"), QStringLiteral("Connection Lost...Retrying..."),
                                           QStringLiteral("Connecting...")}))
             << "the watchdog did not restart the stream";
     } else {
+        EXPECT_STREQ(PhaseName(Form->Playback.Phase()), row.Phase);
         row.Input.Send(*Form);
     }
     if (Form->NetState == nullptr && Form->StartupThreads.Active() > 0) {
@@ -377,10 +397,14 @@ TEST_P(PlaybackPhaseInputs, HaveTheirPhasesOutcome)
         const TShown shown = play && !stop ? TShown::Play : stop && !play ? TShown::Stop : TShown::None;
         EXPECT_FALSE(play && stop) << "both images show";
         EXPECT_STREQ(ShownName(shown), ShownName(row.Shown));
+        if (row.Shown != TShown::None) {
+            EXPECT_STREQ(PhaseName(Form->Playback.Phase()), row.Shown == TShown::Stop ? "playing" : "stopped");
+        }
         break;
     }
     case TShown::Closed:
         EXPECT_EQ(Form->NetState, nullptr) << "the window did not close";
+        EXPECT_STREQ(PhaseName(Form->Playback.Phase()), "closing");
         EXPECT_FALSE(Form->RestartTimer->Enabled());
         break;
     }

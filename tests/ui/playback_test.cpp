@@ -267,6 +267,7 @@ TEST_P(PlaybackLoadingInputs, TakeEffectAfterTheReloadsPlayStep)
     if (!row.BeforeTheStartup)
         send();
     // Nothing shows over "Loading..." while the configuration is on its way.
+    EXPECT_EQ(Form->Playback.Phase(), TPlaybackPhase::Loading);
     EXPECT_TRUE(log.Texts.isEmpty()) << log.Texts.join(", ").toStdString();
     EXPECT_FALSE(Form->PlayButton->Visible());
     EXPECT_EQ(Form->StartupThreads.Running(), 0);
