@@ -109,9 +109,9 @@ private:
 // thread: this can wait for the core).
 QString StringProperty(mpv_handle* Handle, const char* Name)
 {
-    char* value = mpv_get_property_string(Handle, Name);
+    char* value = Mpv().get_property_string(Handle, Name);
     const QString text = value ? QString::fromUtf8(value) : QString();
-    mpv_free(value);
+    Mpv().free(value);
     return text;
 }
 
@@ -120,14 +120,14 @@ QString StringProperty(mpv_handle* Handle, const char* Name)
 double NumberProperty(mpv_handle* Handle, const char* Name)
 {
     mpv_node node{};
-    if (mpv_get_property(Handle, Name, MPV_FORMAT_NODE, &node) < 0)
+    if (Mpv().get_property(Handle, Name, MPV_FORMAT_NODE, &node) < 0)
         return 0;
     double value = 0;
     if (node.format == MPV_FORMAT_INT64)
         value = double(node.u.int64);
     else if (node.format == MPV_FORMAT_DOUBLE)
         value = node.u.double_;
-    mpv_free_node_contents(&node);
+    Mpv().free_node_contents(&node);
     return std::isfinite(value) ? value : 0;
 }
 
@@ -227,10 +227,10 @@ TMediaPlayer::TCore::TCore()
     FMpv.Initialize();
     // libavformat's and libmpv's own reasons (a refused certificate, a refused
     // connection) go to the log.
-    mpv_request_log_messages(FHandle, "error");
-    mpv_observe_property(FHandle, AudioOutputProperty, "current-ao", MPV_FORMAT_STRING);
-    mpv_observe_property(FHandle, PausedForCacheProperty, "paused-for-cache", MPV_FORMAT_FLAG);
-    mpv_observe_property(FHandle, PlaybackTimeProperty, "playback-time", MPV_FORMAT_DOUBLE);
+    Mpv().request_log_messages(FHandle, "error");
+    Mpv().observe_property(FHandle, AudioOutputProperty, "current-ao", MPV_FORMAT_STRING);
+    Mpv().observe_property(FHandle, PausedForCacheProperty, "paused-for-cache", MPV_FORMAT_FLAG);
+    Mpv().observe_property(FHandle, PlaybackTimeProperty, "playback-time", MPV_FORMAT_DOUBLE);
     FEventThread = std::thread([this] { RunEvents(); });
 }
 
@@ -249,7 +249,7 @@ TMediaPlayer::TCore::~TCore()
     // mpv_terminate_destroy (FMpv's destructor) must not run while the event
     // thread waits in mpv_wait_event: wake it, let it leave, then destroy.
     FQuit = true;
-    mpv_wakeup(FHandle);
+    Mpv().wakeup(FHandle);
     FEventThread.join();
 }
 
@@ -288,7 +288,7 @@ void TMediaPlayer::TCore::AddTrustedCA(const QByteArray& Pem)
     TMemoryFile file(TrustedAuthoritiesWith(FAddedAuthorities));
     // libavformat reads the file at each TLS connection, so the old one may go
     // once the option names the new one.
-    const int error = mpv_set_property_string(FHandle, "tls-ca-file", file.Path().constData());
+    const int error = Mpv().set_property_string(FHandle, "tls-ca-file", file.Path().constData());
     if (error < 0)
         throw EAppError(QStringLiteral("The audio player refused its trusted authorities: %1")
                             .arg(MpvErrorText(error)));
@@ -322,7 +322,7 @@ void TMediaPlayer::TCore::Play()
     }
     if (!mediaOpen && !Open(address))
         return;
-    mpv_set_property_string(FHandle, "pause", "no");
+    Mpv().set_property_string(FHandle, "pause", "no");
     std::lock_guard lock(FLock);
     // A Stop, or the stream's end, may have come in between.
     if (FMediaOpen && !FClosing)
@@ -381,16 +381,16 @@ bool TMediaPlayer::TCore::Open(const QString& Address)
 
     // Loaded paused: the audio output comes up and the stream is buffered, and
     // Play then only has to unpause, so the caller reads Playing right after it.
-    mpv_set_property_string(FHandle, "pause", "yes");
+    Mpv().set_property_string(FHandle, "pause", "yes");
     const QByteArray url = Address.toUtf8();
     const char* command[] = {"loadfile", url.constData(), "replace", nullptr};
     mpv_node result{};
     int64_t entry = 0;
-    if (mpv_command_ret(FHandle, command, &result) >= 0) {
+    if (Mpv().command_ret(FHandle, command, &result) >= 0) {
         mpv_event_command reply{};
         reply.result = result;
         entry = LoadedEntry(reply);
-        mpv_free_node_contents(&result);
+        Mpv().free_node_contents(&result);
     }
 
     std::unique_lock lock(FLock);
@@ -443,13 +443,13 @@ void TMediaPlayer::TCore::SetVolume(double Volume)
     // libmpv counts in percent. Asynchronous, so the caller never waits on the
     // core; the volume holds for every stream opened later.
     double percent = FVolume * 100.0;
-    mpv_set_property_async(FHandle, 0, "volume", MPV_FORMAT_DOUBLE, &percent);
+    Mpv().set_property_async(FHandle, 0, "volume", MPV_FORMAT_DOUBLE, &percent);
 }
 
 void TMediaPlayer::TCore::StopCoreLocked()
 {
     const char* command[] = {"stop", nullptr};
-    if (mpv_command_async(FHandle, StopReply, command) >= 0)
+    if (Mpv().command_async(FHandle, StopReply, command) >= 0)
         ++FPendingCommands;
 }
 
@@ -502,7 +502,7 @@ void TMediaPlayer::TCore::RunScheduleLocked()
     FLoads.Reset();
     const QByteArray url = FFileName.toUtf8();
     const char* command[] = {"loadfile", url.constData(), "replace", nullptr};
-    if (mpv_command_async(FHandle, ReloadReply, command) >= 0) {
+    if (Mpv().command_async(FHandle, ReloadReply, command) >= 0) {
         ++FPendingCommands;
         FReloadInFlight = true;
         FReloadEntry = 0;
@@ -590,7 +590,7 @@ void TMediaPlayer::TCore::RunEvents()
             std::lock_guard lock(FLock);
             timeout = SecondsToNextWakeLocked();
         }
-        const mpv_event* event = mpv_wait_event(FHandle, timeout);
+        const mpv_event* event = Mpv().wait_event(FHandle, timeout);
         if (event->event_id == MPV_EVENT_SHUTDOWN) {
             // The core is going away on its own: nothing can play any more.
             {
@@ -702,59 +702,102 @@ void TMediaPlayer::TCore::HandleEvent(const mpv_event& Event)
     FChanged.notify_all();
 }
 
-TMediaPlayer::TMediaPlayer()
-    : FCore(std::make_unique<TCore>())
+TMediaPlayer::TMediaPlayer() = default;
+
+void TMediaPlayer::LoadBackEndInBackground()
 {
+    PreloadMpvLibrary();
+}
+
+void TMediaPlayer::LoadBackEnd()
+{
+    Mpv();
 }
 
 TMediaPlayer::~TMediaPlayer() = default;
 
+TMediaPlayer::TCore& TMediaPlayer::Core()
+{
+    if (TCore* core = StartedCore())
+        return *core;
+    std::lock_guard lock(FCoreLock);
+    if (!FCore) {
+        auto core = std::make_unique<TCore>();
+        if (!FTrustedCA.isEmpty())
+            core->AddTrustedCA(FTrustedCA);
+        FCore = std::move(core);
+        FStartedCore.store(FCore.get(), std::memory_order_release);
+        // After the core is published: a volume set meanwhile is not lost.
+        FCore->SetVolume(FVolume.load());
+    }
+    return *FCore;
+}
+
 QString TMediaPlayer::FileName() const
 {
-    return FCore->FileName();
+    const TCore* core = StartedCore();
+    return core ? core->FileName() : QString();
 }
 
 void TMediaPlayer::SetFileName(const QString& FileName)
 {
-    FCore->SetFileName(FileName);
+    Core().SetFileName(FileName);
 }
 
 void TMediaPlayer::Play()
 {
-    FCore->Play();
+    // Nothing was ever opened: Unavailable, so there is nothing to start.
+    if (TCore* core = StartedCore())
+        core->Play();
 }
 
 void TMediaPlayer::Stop()
 {
-    FCore->Stop();
+    if (TCore* core = StartedCore())
+        core->Stop();
 }
 
 TMediaState TMediaPlayer::State() const
 {
-    return FCore->State();
+    const TCore* core = StartedCore();
+    return core ? core->State() : TMediaState::Unavailable;
 }
 
 void TMediaPlayer::AddTrustedCA(const QByteArray& Pem)
 {
-    FCore->AddTrustedCA(Pem);
+    TCore* core = nullptr;
+    {
+        // A core started from here on takes these authorities with the rest.
+        std::lock_guard lock(FCoreLock);
+        FTrustedCA += Pem;
+        core = FCore.get();
+    }
+    if (core)
+        core->AddTrustedCA(Pem);
 }
 
 std::chrono::milliseconds TMediaPlayer::PlayedAudio() const
 {
-    return FCore->PlayedAudio();
+    const TCore* core = StartedCore();
+    return core ? core->PlayedAudio() : std::chrono::milliseconds(0);
 }
 
 TMediaPlayer::TStreamFormat TMediaPlayer::StreamFormat() const
 {
-    return FCore->StreamFormat();
+    const TCore* core = StartedCore();
+    return core ? core->StreamFormat() : TStreamFormat{};
 }
 
 double TMediaPlayer::Volume() const
 {
-    return FCore->Volume();
+    return FVolume.load();
 }
 
 void TMediaPlayer::SetVolume(double Volume)
 {
-    FCore->SetVolume(Volume);
+    if (std::isnan(Volume))
+        return;
+    FVolume = std::clamp(Volume, 0.0, 1.0);
+    if (TCore* core = StartedCore())
+        core->SetVolume(Volume);
 }

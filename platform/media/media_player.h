@@ -73,8 +73,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 
 class TMediaPlayer {
 public:
@@ -87,9 +89,20 @@ public:
     // again within about this much of its return.
     static constexpr std::chrono::milliseconds ReconnectPause{1000};
 
-    // Starts libmpv with a safe configuration. Throws EAppError when it cannot.
+    // libmpv is loaded and started with a safe configuration by the first
+    // open (SetFileName), so a player that never opens costs nothing; until
+    // then the player is Unavailable, and its volume and trusted authorities
+    // are kept for the start. The open throws EAppError when libmpv cannot be
+    // loaded or started.
     TMediaPlayer();
     ~TMediaPlayer();
+
+    // Loads libmpv on a thread of its own and returns at once, so that the
+    // first open does not wait for the dynamic loader (the program's start
+    // calls it once its window is on screen).
+    static void LoadBackEndInBackground();
+    // Loads libmpv now, on the calling thread. Throws EAppError when it cannot.
+    static void LoadBackEnd();
     TMediaPlayer(const TMediaPlayer&) = delete;
     TMediaPlayer& operator=(const TMediaPlayer&) = delete;
 
@@ -127,5 +140,15 @@ public:
 
 private:
     class TCore;
+    // The core, started by the first open; null before.
+    TCore* StartedCore() const { return FStartedCore.load(std::memory_order_acquire); }
+    TCore& Core();
+
+    // Held while the core starts, and by the authorities it must take.
+    std::mutex FCoreLock;
     std::unique_ptr<TCore> FCore;
+    std::atomic<TCore*> FStartedCore{nullptr};
+    QByteArray FTrustedCA;
+    // Read without waiting on the core, from any thread.
+    std::atomic<double> FVolume{1.0};
 };

@@ -5,7 +5,7 @@
 #include <QStringList>
 
 TMpvHandle::TMpvHandle()
-    : FHandle(mpv_create())
+    : FHandle(Mpv().create())
 {
     if (!FHandle)
         throw EAppError(QStringLiteral(
@@ -14,7 +14,7 @@ TMpvHandle::TMpvHandle()
 
 void TMpvHandle::SetOption(const char* Name, const char* Value)
 {
-    const int error = mpv_set_option_string(FHandle.get(), Name, Value);
+    const int error = Mpv().set_option_string(FHandle.get(), Name, Value);
     if (error < 0)
         throw EAppError(QStringLiteral("The audio player refused its setting %1=%2: %3")
                             .arg(QString::fromUtf8(Name), QString::fromUtf8(Value),
@@ -42,7 +42,7 @@ void TMpvHandle::SetKeyValueOption(const char* Name, const TKeyValues& Values)
     mpv_node map{};
     map.format = MPV_FORMAT_NODE_MAP;
     map.u.list = &list;
-    const int error = mpv_set_option(FHandle.get(), Name, MPV_FORMAT_NODE, &map);
+    const int error = Mpv().set_option(FHandle.get(), Name, MPV_FORMAT_NODE, &map);
     if (error < 0)
         throw EAppError(QStringLiteral("The audio player refused its setting %1 (%2): %3")
                             .arg(QString::fromUtf8(Name), described.join(u','), MpvErrorText(error)));
@@ -50,7 +50,7 @@ void TMpvHandle::SetKeyValueOption(const char* Name, const TKeyValues& Values)
 
 void TMpvHandle::Initialize()
 {
-    const int error = mpv_initialize(FHandle.get());
+    const int error = Mpv().initialize(FHandle.get());
     if (error < 0)
         throw EAppError(QStringLiteral("The audio player could not be started: %1")
                             .arg(MpvErrorText(error)));
@@ -58,5 +58,5 @@ void TMpvHandle::Initialize()
 
 QString MpvErrorText(int Error)
 {
-    return QString::fromUtf8(mpv_error_string(Error));
+    return QString::fromUtf8(Mpv().error_string(Error));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <mpv/client.h>
+#include "platform/media/mpv_library.h"
 
 #include <QString>
 
@@ -30,7 +30,7 @@ public:
 
 private:
     struct TDestroy {
-        void operator()(mpv_handle* Handle) const { mpv_terminate_destroy(Handle); }
+        void operator()(mpv_handle* Handle) const { Mpv().terminate_destroy(Handle); }
     };
     std::unique_ptr<mpv_handle, TDestroy> FHandle;
 };

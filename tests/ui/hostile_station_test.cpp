@@ -163,6 +163,14 @@ struct RequestTimes {
 
 class HostileStationTest : public LiveTest, public testing::WithParamInterface<HostileCase> {
 public:
+    void SetUp() override
+    {
+        LiveTest::SetUp();
+        // The media back end is loaded at the first open: here first, so that
+        // a row's memory growth is the row's own, whichever row comes first.
+        TMediaPlayer::LoadBackEnd();
+    }
+
     TForm1& Window() { return *Form; }
     LocalServer& Station() { return Server; }
     LocalServer& Feed() { return Live; }

@@ -2,6 +2,7 @@
 // when a page is shown. Few tests, since the engine costs seconds and a few
 // hundred megabytes to start.
 #include "tests/support/log_capture.h"
+#include "tests/support/mapped_libraries.h"
 #include "tests/support/sanitizer_build.h"
 #include "tests/ui/menu_fixture.h"
 #include "ui/main/desktop_integration.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QOpenGLContext>
 #include <QProcess>
-#include <QSet>
 #include <QTemporaryDir>
 
 #include <signal.h>
@@ -22,25 +22,6 @@
 #include <algorithm>
 
 namespace {
-
-// The libraries mapped into this process whose file names contain one of Parts.
-QStringList MappedLibraries(std::initializer_list<const char*> Parts)
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly))
-        return {QStringLiteral("(cannot read /proc/self/maps)")};
-    QSet<QString> names;
-    for (const QByteArray& line : maps.readAll().split('\n')) {
-        const int slash = line.lastIndexOf('/');
-        if (slash < 0)
-            continue;
-        const QByteArray file = line.mid(slash + 1);
-        for (const char* part : Parts)
-            if (file.contains(part))
-                names.insert(QString::fromLocal8Bit(line.mid(line.indexOf('/'))));
-    }
-    return QStringList(names.begin(), names.end());
-}
 
 // The web engine's libraries mapped into this process.
 QStringList MappedEngineLibraries()

@@ -171,7 +171,7 @@ int RunPlayer(int argc, char** argv)
             break;
     }
 
-    // The window creates the media back end and the HTTP layer; either may refuse.
+    // The window creates the HTTP layer, which may refuse.
     std::unique_ptr<TForm1> form;
     try {
         form = std::make_unique<TForm1>();
@@ -184,10 +184,13 @@ int RunPlayer(int argc, char** argv)
     FitToScreen(*form, QSize(int(form->ClientWidth()), int(form->ClientHeight())));
     form->show();
     // The media controls belong to the window: offered while it lives. The
-    // session bus is another process to wait for, so they are offered once
-    // the window is on screen.
+    // session bus is another process to wait for, and the media back end two
+    // hundred libraries to map, so both come once the window is on screen.
     TForm1* window = form.get();
-    RunAfterFirstPaint(window, [window] { window->MediaControls.Register(QDBusConnection::sessionBus()); });
+    RunAfterFirstPaint(window, [window] {
+        window->MediaControls.Register(QDBusConnection::sessionBus());
+        TMediaPlayer::LoadBackEndInBackground();
+    });
     // The main window's close ends the player, whatever other window is
     // still open: Qt's own end with the last window would wait for each of
     // them to agree.
