@@ -2,6 +2,8 @@
 // decoder their first bytes name, and anything else is still found by content.
 #include "core/app_error.h"
 #include "platform/images/picture_decoder.h"
+#include "tests/support/fresh_process.h"
+#include "tests/support/mapped_libraries.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -9,8 +11,6 @@
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
-#include <QProcess>
-#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -43,16 +43,13 @@ QByteArray SmallGif()
 // The image plug-ins mapped into this process.
 QStringList MappedImagePlugins()
 {
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly))
-        return {QStringLiteral("(cannot read /proc/self/maps)")};
-    QSet<QString> names;
-    for (const QByteArray& line : maps.readAll().split('\n')) {
-        const int at = line.indexOf("/imageformats/");
+    QStringList plugins;
+    for (const QString& path : MappedLibraries({"libq"})) {
+        const qsizetype at = path.indexOf(QLatin1String("/imageformats/"));
         if (at >= 0)
-            names.insert(QString::fromLocal8Bit(line.mid(at + 14)));
+            plugins.append(path.mid(at + 14));
     }
-    return QStringList(names.begin(), names.end());
+    return plugins;
 }
 
 }   // namespace
@@ -137,17 +134,8 @@ TEST(PictureDecoderTest, APictureLoadsOnlyTheDecoderOfItsFormat)
     jpegFile.write(Encoded(Sample({7, 5}), "jpeg"));
     jpegFile.close();
 
-    QProcess child;
-    child.setProcessChannelMode(QProcess::MergedChannels);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TOLVANE_TEST_JPEG"), jpegFile.fileName());
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=PictureDecoderTest.DISABLED_InFreshProcessOnlyTheFormatsMetLoadAPlugin"),
-                 QStringLiteral("--gtest_also_run_disabled_tests")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test"))) << output.toStdString();
+    RunDisabledTestInFreshProcess("PictureDecoderTest.DISABLED_InFreshProcessOnlyTheFormatsMetLoadAPlugin", environment,
+                                  60000);
 }

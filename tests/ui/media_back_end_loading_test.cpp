@@ -2,14 +2,13 @@
 // hundred) is loaded once the window is on screen, not by the dynamic loader
 // before its first frame: checked in a process of its own, since any earlier
 // test that played would have loaded it.
+#include "tests/support/fresh_process.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/mapped_libraries.h"
 #include "tests/ui/playback_fixture.h"
 #include "ui/toolkit/first_paint.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
@@ -17,22 +16,6 @@ namespace {
 QStringList MappedMediaLibraries()
 {
     return MappedLibraries({"libmpv", "libavcodec", "libavformat"});
-}
-
-// Runs one disabled test of this file in a process of its own, with Environment.
-void RunInFreshProcess(const char* Test, const QProcessEnvironment& Environment = QProcessEnvironment::systemEnvironment())
-{
-    QProcess child;
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.setProcessEnvironment(Environment);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=") + QString::fromLatin1(Test),
-                 QStringLiteral("--gtest_also_run_disabled_tests")});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test"))) << output.toStdString();
 }
 
 }  // namespace
@@ -76,7 +59,7 @@ TEST_F(PlaybackTest, DISABLED_InFreshProcessWithoutTheMediaBackEndAStartFailsToC
 
 TEST(MediaBackEndLoadingTest, TheWindowsFirstFrameComesBeforeTheMediaLibraries)
 {
-    RunInFreshProcess("PlaybackTest.DISABLED_InFreshProcessTheMediaBackEndIsLoadedAfterTheFirstPaint");
+    RunDisabledTestInFreshProcess("PlaybackTest.DISABLED_InFreshProcessTheMediaBackEndIsLoadedAfterTheFirstPaint");
 }
 
 TEST(MediaBackEndLoadingTest, WithoutTheMediaBackEndTheWindowStillWorks)
@@ -91,5 +74,5 @@ TEST(MediaBackEndLoadingTest, WithoutTheMediaBackEndTheWindowStillWorks)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QString path = environment.value(QStringLiteral("LD_LIBRARY_PATH"));
     environment.insert(QStringLiteral("LD_LIBRARY_PATH"), folder.path() + (path.isEmpty() ? QString() : u':' + path));
-    RunInFreshProcess("PlaybackTest.DISABLED_InFreshProcessWithoutTheMediaBackEndAStartFailsToConnect", environment);
+    RunDisabledTestInFreshProcess("PlaybackTest.DISABLED_InFreshProcessWithoutTheMediaBackEndAStartFailsToConnect", environment);
 }

@@ -1,6 +1,7 @@
 // The in-app web page with the real web engine, loaded from its module only
 // when a page is shown. Few tests, since the engine costs seconds and a few
 // hundred megabytes to start.
+#include "tests/support/fresh_process.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/mapped_libraries.h"
 #include "tests/support/sanitizer_build.h"
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QOpenGLContext>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <signal.h>
@@ -200,16 +200,7 @@ TEST(WebEngineMappingTest, APlayerThatShowsNoWebPageMapsNoneOfTheEngine)
 #ifdef TOLVANE_THREAD_SANITIZER
     GTEST_SKIP() << "the web engine is not built with the thread sanitizer";
 #endif
-    QProcess child;
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=WebPageTest.DISABLED_InFreshProcessEngineLibrariesAreMappedOnlyForAPage"),
-                 QStringLiteral("--gtest_also_run_disabled_tests")});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test"))) << output.toStdString();
+    RunDisabledTestInFreshProcess("WebPageTest.DISABLED_InFreshProcessEngineLibrariesAreMappedOnlyForAPage");
 }
 
 TEST_F(WebPageTest, WithoutItsModuleThePageSaysSoAndTheRestOfThePlayerWorks)
