@@ -1,20 +1,26 @@
 #include "tests/support/log_capture.h"
 
-#include <atomic>
-
 namespace {
-std::atomic<TLogCapture*> ActiveCapture{nullptr};
-}
+
+// The capture messages go to. Held while a message is recorded and while a
+// capture comes or goes, so a thread that logs never sees one half made or
+// half gone.
+std::mutex HandlerLock;
+TLogCapture* ActiveCapture = nullptr;
+
+}  // namespace
 
 TLogCapture::TLogCapture(const char* Category)
     : FCategory(QString::fromLatin1(Category))
 {
-    ActiveCapture = this;
+    std::lock_guard lock(HandlerLock);
     FPrevious = qInstallMessageHandler(&TLogCapture::Handle);
+    ActiveCapture = this;
 }
 
 TLogCapture::~TLogCapture()
 {
+    std::lock_guard lock(HandlerLock);
     qInstallMessageHandler(FPrevious);
     ActiveCapture = nullptr;
 }
@@ -29,15 +35,21 @@ bool TLogCapture::Records(const char* Category) const
 
 void TLogCapture::Handle(QtMsgType Type, const QMessageLogContext& Context, const QString& Message)
 {
-    TLogCapture* capture = ActiveCapture.load();
-    if (!capture)
-        return;
-    if (capture->Records(Context.category)) {
-        std::lock_guard lock(capture->FLock);
-        capture->FEntries.push_back({Type, QString::fromLatin1(Context.category), Message});
+    QtMessageHandler previous = nullptr;
+    {
+        std::lock_guard handler(HandlerLock);
+        TLogCapture* capture = ActiveCapture;
+        if (!capture)
+            return;
+        if (capture->Records(Context.category)) {
+            std::lock_guard lock(capture->FLock);
+            capture->FEntries.push_back({Type, QString::fromLatin1(Context.category), Message});
+        }
+        previous = capture->FPrevious;
     }
-    if (capture->FPrevious)
-        capture->FPrevious(Type, Context, Message);
+    // Outside the lock: the handler before may log in turn.
+    if (previous)
+        previous(Type, Context, Message);
 }
 
 QStringList TLogCapture::Messages() const
