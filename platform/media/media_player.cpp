@@ -138,6 +138,9 @@ public:
     TCore();
     ~TCore();
 
+    // An open under way gives up at once, and none starts any more.
+    void BeginClose();
+
     QString FileName() const;
     void SetFileName(const QString& Address);
     void Play();
@@ -234,13 +237,18 @@ TMediaPlayer::TCore::TCore()
     FEventThread = std::thread([this] { RunEvents(); });
 }
 
-TMediaPlayer::TCore::~TCore()
+void TMediaPlayer::TCore::BeginClose()
 {
     {
         std::lock_guard lock(FLock);
         FClosing = true;
     }
     FChanged.notify_all();
+}
+
+TMediaPlayer::TCore::~TCore()
+{
+    BeginClose();
     {
         // Waits for an open under way on another thread: it sees FClosing and
         // gives up at once.
@@ -714,23 +722,54 @@ void TMediaPlayer::LoadBackEnd()
     Mpv();
 }
 
-TMediaPlayer::~TMediaPlayer() = default;
-
-TMediaPlayer::TCore& TMediaPlayer::Core()
+TMediaPlayer::~TMediaPlayer()
 {
-    if (TCore* core = StartedCore())
-        return *core;
-    std::lock_guard lock(FCoreLock);
-    if (!FCore) {
-        auto core = std::make_unique<TCore>();
-        if (!FTrustedCA.isEmpty())
-            core->AddTrustedCA(FTrustedCA);
-        FCore = std::move(core);
-        FStartedCore.store(FCore.get(), std::memory_order_release);
-        // After the core is published: a volume set meanwhile is not lost.
-        FCore->SetVolume(FVolume.load());
+    TCore* core = nullptr;
+    {
+        // Waits for a core being started on another thread (no network in it).
+        std::lock_guard lock(FCoreLock);
+        FClosing = true;
+        core = FCore.get();
     }
-    return *FCore;
+    if (core)
+        core->BeginClose();
+    // The calls inside the core return at once now; the core goes after them.
+    std::unique_lock lock(FCoreLock);
+    FCallsEnded.wait(lock, [this] { return FCallsInFlight == 0; });
+}
+
+TMediaPlayer::TCall::TCall(TMediaPlayer& Player, bool StartCore) : FPlayer(Player)
+{
+    std::lock_guard lock(Player.FCoreLock);
+    if (Player.FClosing)
+        return;
+    if (StartCore && !Player.FCore)
+        Player.StartCoreLocked();
+    FCore = Player.FCore.get();
+    if (FCore)
+        ++Player.FCallsInFlight;
+}
+
+TMediaPlayer::TCall::~TCall()
+{
+    if (!FCore)
+        return;
+    {
+        std::lock_guard lock(FPlayer.FCoreLock);
+        --FPlayer.FCallsInFlight;
+    }
+    FPlayer.FCallsEnded.notify_all();
+}
+
+void TMediaPlayer::StartCoreLocked()
+{
+    auto core = std::make_unique<TCore>();
+    if (!FTrustedCA.isEmpty())
+        core->AddTrustedCA(FTrustedCA);
+    FCore = std::move(core);
+    FStartedCore.store(FCore.get(), std::memory_order_release);
+    // After the core is published: a volume set meanwhile is not lost.
+    FCore->SetVolume(FVolume.load());
 }
 
 QString TMediaPlayer::FileName() const
@@ -741,14 +780,18 @@ QString TMediaPlayer::FileName() const
 
 void TMediaPlayer::SetFileName(const QString& FileName)
 {
-    Core().SetFileName(FileName);
+    const TCall call(*this, true);
+    if (!call.Core())
+        throw EAppError(QStringLiteral("The audio player is closing."));
+    call.Core()->SetFileName(FileName);
 }
 
 void TMediaPlayer::Play()
 {
     // Nothing was ever opened: Unavailable, so there is nothing to start.
-    if (TCore* core = StartedCore())
-        core->Play();
+    const TCall call(*this, false);
+    if (call.Core())
+        call.Core()->Play();
 }
 
 void TMediaPlayer::Stop()

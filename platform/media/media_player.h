@@ -75,6 +75,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -142,10 +143,31 @@ private:
     class TCore;
     // The core, started by the first open; null before.
     TCore* StartedCore() const { return FStartedCore.load(std::memory_order_acquire); }
-    TCore& Core();
+    // Starts the core with the settings kept for it. Caller holds FCoreLock.
+    void StartCoreLocked();
 
-    // Held while the core starts, and by the authorities it must take.
+    // A call that may start the core or wait in it (an open), counted while
+    // it runs so that the player's destruction waits for it. Core() is null
+    // once the player is being destroyed, or when StartCore is false and
+    // nothing was ever opened.
+    class TCall {
+    public:
+        TCall(TMediaPlayer& Player, bool StartCore);
+        ~TCall();
+        TCall(const TCall&) = delete;
+        TCall& operator=(const TCall&) = delete;
+        TCore* Core() const { return FCore; }
+
+    private:
+        TMediaPlayer& FPlayer;
+        TCore* FCore = nullptr;
+    };
+
+    // Held while the core starts, and over the calls' count and the authorities.
     std::mutex FCoreLock;
+    std::condition_variable FCallsEnded;
+    int FCallsInFlight = 0;
+    bool FClosing = false;
     std::unique_ptr<TCore> FCore;
     std::atomic<TCore*> FStartedCore{nullptr};
     QByteArray FTrustedCA;
