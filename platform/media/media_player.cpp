@@ -149,7 +149,7 @@ public:
     void AddTrustedCA(const QByteArray& Pem);
     std::chrono::milliseconds PlayedAudio() const;
     TStreamFormat StreamFormat() const;
-    double Volume() const { return FVolume.load(); }
+    // Volume: 0.0 to 1.0, already clamped by the player.
     void SetVolume(double Volume);
 
 private:
@@ -218,7 +218,6 @@ private:
     // Written under FLock, read without it.
     std::atomic<TMediaState> FState{TMediaState::Unavailable};
 
-    std::atomic<double> FVolume{1.0};
     std::atomic<bool> FQuit{false};
     std::thread FEventThread;     // last: started when everything else exists
 };
@@ -445,12 +444,9 @@ bool TMediaPlayer::TCore::Open(const QString& Address)
 
 void TMediaPlayer::TCore::SetVolume(double Volume)
 {
-    if (std::isnan(Volume))
-        return;
-    FVolume = std::clamp(Volume, 0.0, 1.0);
     // libmpv counts in percent. Asynchronous, so the caller never waits on the
     // core; the volume holds for every stream opened later.
-    double percent = FVolume * 100.0;
+    double percent = Volume * 100.0;
     Mpv().set_property_async(FHandle, 0, "volume", MPV_FORMAT_DOUBLE, &percent);
 }
 
@@ -842,5 +838,5 @@ void TMediaPlayer::SetVolume(double Volume)
         return;
     FVolume = std::clamp(Volume, 0.0, 1.0);
     if (TCore* core = StartedCore())
-        core->SetVolume(Volume);
+        core->SetVolume(FVolume.load());
 }

@@ -4,7 +4,6 @@
 
 #include <dlfcn.h>
 
-#include <atomic>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -32,8 +31,6 @@ public:
             throw EAppError(FFailure);
         return *FFunctions;
     }
-
-    bool Loaded() const { return FLoaded.load(); }
 
     void Preload()
     {
@@ -88,16 +85,13 @@ private:
         take(functions.command_async, "mpv_command_async");
         take(functions.wait_event, "mpv_wait_event");
         take(functions.wakeup, "mpv_wakeup");
-        if (complete) {
+        if (complete)
             FFunctions = functions;
-            FLoaded = true;
-        }
     }
 
     std::once_flag FLoadOnce;
     std::optional<TMpvFunctions> FFunctions;
     QString FFailure;
-    std::atomic<bool> FLoaded{false};
     std::mutex FPreloadLock;
     // Declared last: joined (at the program's end) before the rest goes.
     std::jthread FPreload;
@@ -114,11 +108,6 @@ TMpvLibrary& Library()
 const TMpvFunctions& Mpv()
 {
     return Library().Functions();
-}
-
-bool MpvLibraryLoaded()
-{
-    return Library().Loaded();
 }
 
 void PreloadMpvLibrary()

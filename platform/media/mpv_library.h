@@ -32,9 +32,6 @@ struct TMpvFunctions {
 // be loaded or lacks a function (every call after a failure throws again).
 const TMpvFunctions& Mpv();
 
-// Whether libmpv is loaded in this process (by Mpv() or by the preload).
-bool MpvLibraryLoaded();
-
 // Loads libmpv on a thread of its own and returns at once, so that the first
 // start does not wait for the dynamic loader; the thread is joined when the
 // program ends. Calling it again does nothing.
