@@ -9,7 +9,8 @@ const QString StationLine = QStringLiteral("Tolvane Radio ");
 
 }  // namespace
 
-TPlaybackSession::TPlaybackSession(QObject* Parent) : QObject(Parent)
+TPlaybackSession::TPlaybackSession(QObject* Parent)
+    : QObject(Parent), FNowPlayingTitle(StationLine), FNowPlayingShown(StationLine)
 {
 }
 

@@ -133,6 +133,7 @@ private:
     QString FStatus = QStringLiteral("Connecting...");
     QString FNowPlayingText;
     QString FNowPlayingImageURL;
-    QString FNowPlayingTitle = QStringLiteral("Tolvane Radio ");
-    QString FNowPlayingShown = FNowPlayingTitle;
+    // The station's name until the feed's first line.
+    QString FNowPlayingTitle;
+    QString FNowPlayingShown;
 };
