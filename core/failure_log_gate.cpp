@@ -1,14 +1,31 @@
 #include "core/failure_log_gate.h"
 
-#include <QRegularExpression>
-
 namespace {
 
+// Each run of four or more digits (any script's) becomes one "#". By hand
+// rather than with a regular expression: the first failure is often the only
+// one in a run, and compiling an expression for it maps and JIT-compiles
+// PCRE for the rest of the run.
 QString WithoutLongFigures(const QString& Text)
 {
-    static const QRegularExpression longFigures(QStringLiteral("\\d{4,}"));
-    QString text = Text;
-    return text.replace(longFigures, QStringLiteral("#"));
+    QString text;
+    text.reserve(Text.size());
+    qsizetype i = 0;
+    while (i < Text.size()) {
+        qsizetype end = i;
+        while (end < Text.size() && Text.at(end).isDigit())
+            ++end;
+        if (end - i >= 4) {
+            text.append(u'#');
+        } else if (end == i) {
+            text.append(Text.at(i));
+            ++end;
+        } else {
+            text.append(QStringView(Text).sliced(i, end - i));
+        }
+        i = end;
+    }
+    return text;
 }
 
 }  // namespace
