@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config git
   qt6-base-dev qt6-svg-dev qt6-image-formats-plugins qt6-webengine-dev libgl-dev
-  libmpv-dev libcurl4-openssl-dev ca-certificates libpugixml-dev
+  libmpv-dev libcurl4-gnutls-dev libssh2-1-dev ca-certificates libpugixml-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev
   fonts-dejavu-core dbus xdg-utils
   playerctl desktop-file-utils appstream dpkg-dev file lintian

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <curl/curl.h>
+#include <libssh2.h>
 
 #include <algorithm>
 #include <array>
@@ -59,6 +60,11 @@ void SetOption(CURL* Handle, CURLoption Option, Value Setting, const char* What)
 void InitHTTPGlobal()
 {
     std::call_once(GlobalInitOnce, [] {
+        // libcurl's start also starts libssh2, which would set up OpenSSL's
+        // ciphers for its own use: about 1.5 MiB that stays for the run. These
+        // requests speak http and https only, so libssh2 is started first
+        // without them, and libcurl's start then finds it started.
+        libssh2_init(LIBSSH2_INIT_NO_CRYPTO);
         // Not thread-safe in libcurl: it must run before the first request thread.
         const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
         if (code != CURLE_OK)
@@ -117,7 +123,13 @@ TNetHTTPClient::~TNetHTTPClient() = default;
 void TNetHTTPClient::AddTrustedCA(const QByteArray& Pem)
 {
     FAddedAuthorities += Pem;
-    FTrustedAuthorities = TrustedAuthoritiesWith(FAddedAuthorities);
+    FTrustedAuthorities.emplace(TrustedAuthoritiesWith(FAddedAuthorities),
+                                QStringLiteral("The HTTP client could not hold its trusted authorities"));
+}
+
+QByteArray TNetHTTPClient::TrustedAuthoritiesPath() const
+{
+    return FTrustedAuthorities ? FTrustedAuthorities->Path() : QByteArray();
 }
 
 // One easy handle for the life of the request object, run through its own
@@ -279,12 +291,11 @@ void TNetHTTPRequest::TTransfer::Configure(const TNetHTTPClient& Client, const Q
     SetOption(h, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2), "TLS version");
     SetOption(h, CURLOPT_SSL_VERIFYPEER, 1L, "certificate check");
     SetOption(h, CURLOPT_SSL_VERIFYHOST, 2L, "host name check");
-    if (!Client.TrustedAuthorities().isEmpty()) {
-        // libcurl copies the blob; the system's directory of authorities stays in use too.
-        curl_blob authorities{const_cast<char*>(Client.TrustedAuthorities().constData()),
-                              size_t(Client.TrustedAuthorities().size()), CURL_BLOB_COPY};
-        SetOption(h, CURLOPT_CAINFO_BLOB, &authorities, "trusted authorities");
-    }
+    // The TLS library reads the file at each connection; the system's
+    // directory of authorities stays in use too.
+    const QByteArray authorities = Client.TrustedAuthoritiesPath();
+    if (!authorities.isEmpty())
+        SetOption(h, CURLOPT_CAINFO, authorities.constData(), "trusted authorities");
 
     SetOption(h, CURLOPT_CONNECTTIMEOUT_MS, long(std::max(1, Client.ConnectionTimeout)),
               "connection time-out");

@@ -2,12 +2,14 @@
 
 #include "core/app_error.h"
 #include "core/cancellation.h"
+#include "platform/http/memory_file.h"
 #include "platform/http/user_agent.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // Prepares libcurl for the whole process. Call it first thing in main, before
 // any thread starts; later calls do nothing. TNetHTTPClient calls it too.
@@ -55,8 +57,9 @@ public:
     // Trusts Pem's certificate authorities (PEM) besides the system's, for a
     // test's own HTTPS server. Every check stays on. Call before the requests.
     void AddTrustedCA(const QByteArray& Pem);
-    // The system's authorities and those added, or empty while none was added.
-    const QByteArray& TrustedAuthorities() const { return FTrustedAuthorities; }
+    // The name of a file holding the system's authorities and those added, or
+    // empty while none was added.
+    QByteArray TrustedAuthoritiesPath() const;
 
     // The cookie jar that every request of this client reads and fills.
     struct TCookieStore;
@@ -65,7 +68,7 @@ public:
 private:
     std::unique_ptr<TCookieStore> FCookies;
     QByteArray FAddedAuthorities;
-    QByteArray FTrustedAuthorities;
+    std::optional<TMemoryFile> FTrustedAuthorities;
 };
 
 // One synchronous GET at a time. Usable from a background thread while no

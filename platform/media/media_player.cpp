@@ -3,6 +3,7 @@
 #include "core/address_kind.h"
 #include "core/app_error.h"
 #include "core/log_categories.h"
+#include "platform/http/memory_file.h"
 #include "platform/http/trust_store.h"
 #include "platform/media/load_tracker.h"
 #include "platform/media/mpv_handle.h"
@@ -10,9 +11,6 @@
 #include "platform/media/stream_address.h"
 
 #include <QByteArray>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -66,44 +64,6 @@ qint64 MillisecondsSince(Clock::time_point Start)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - Start).count();
 }
-
-// An in-memory file that GnuTLS can read the trusted authorities from by name
-// (it takes a file name only): nothing is written to disk.
-class TMemoryFile {
-public:
-    TMemoryFile() = default;
-    explicit TMemoryFile(const QByteArray& Contents)
-        : FFd(memfd_create("tolvane-trusted-authorities", MFD_CLOEXEC))
-    {
-        if (FFd < 0)
-            throw EAppError(QStringLiteral("The audio player could not hold its trusted authorities"));
-        qsizetype written = 0;
-        while (written < Contents.size()) {
-            const ssize_t chunk = ::write(FFd, Contents.constData() + written, size_t(Contents.size() - written));
-            if (chunk <= 0) {
-                ::close(FFd);
-                throw EAppError(QStringLiteral("The audio player could not hold its trusted authorities"));
-            }
-            written += chunk;
-        }
-    }
-    ~TMemoryFile()
-    {
-        if (FFd >= 0)
-            ::close(FFd);
-    }
-    TMemoryFile(TMemoryFile&& Other) noexcept : FFd(std::exchange(Other.FFd, -1)) {}
-    TMemoryFile& operator=(TMemoryFile&& Other) noexcept
-    {
-        std::swap(FFd, Other.FFd);
-        return *this;
-    }
-    // Each open of this name starts reading at the beginning.
-    QByteArray Path() const { return "/proc/self/fd/" + QByteArray::number(FFd); }
-
-private:
-    int FFd = -1;
-};
 
 // A string property, read on the calling thread (never the user-interface
 // thread: this can wait for the core).
@@ -292,7 +252,8 @@ void TMediaPlayer::TCore::AddTrustedCA(const QByteArray& Pem)
 {
     std::lock_guard open(FOpenLock);
     FAddedAuthorities += Pem;
-    TMemoryFile file(TrustedAuthoritiesWith(FAddedAuthorities));
+    TMemoryFile file(TrustedAuthoritiesWith(FAddedAuthorities),
+                     QStringLiteral("The audio player could not hold its trusted authorities"));
     // libavformat reads the file at each TLS connection, so the old one may go
     // once the option names the new one.
     const int error = Mpv().set_property_string(FHandle, "tls-ca-file", file.Path().constData());
