@@ -394,7 +394,9 @@ TEST_F(MediaPlayerTest, GettingALostStreamBackAsksTheStationOnceARound)
         const int mostRounds = int(TMediaPlayer::BridgeBound / TMediaPlayer::ReconnectPause) + 1;
         EXPECT_GE(playlistRounds, 2) << "the player tried to get the stream back";
         EXPECT_LE(playlistRounds, mostRounds);
-        EXPECT_EQ(streamRequests, playlistRounds) << "each round tries the playlist's entry once";
+        // The bound may end the last round after its playlist and before its entry.
+        EXPECT_LE(streamRequests, playlistRounds) << "each round tries the playlist's entry once";
+        EXPECT_GE(streamRequests, playlistRounds - 1) << "each round tries the playlist's entry once";
     }
 }
 
