@@ -3,8 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
-// A file that lives only in memory, for libraries that take a file name only
-// (GnuTLS, behind libcurl and libavformat, reads trusted authorities that way):
+// A file of trusted authorities that lives only in memory, for the libraries
+// that take them by file name only (GnuTLS, behind libcurl and libavformat):
 // nothing is written to disk, and the file goes with this object.
 class TMemoryFile {
 public:

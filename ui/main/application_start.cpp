@@ -29,8 +29,8 @@ namespace {
 // glibc gives each thread that allocates an arena of its own, up to eight per
 // core. The player's threads are many and short-lived (fetches, pictures, the
 // media back end's), and each arena kept memory no thread was using: two
-// arenas hold the same in about 0.8 MiB less (0.4 MiB less at the peak). A bound the
-// user set (MALLOC_ARENA_MAX, or glibc's tunable) is left as it is.
+// arenas hold the same in about 0.8 MiB less (0.4 MiB less at the peak). A
+// bound the user set (MALLOC_ARENA_MAX, or glibc's tunable) is left as it is.
 void BoundMallocArenas()
 {
     const char* tunables = std::getenv("GLIBC_TUNABLES");
