@@ -40,11 +40,11 @@ contact-address 240 240
 contact-facebook 240 240
 contact-twitter 240 240
 contact-instagram 240 240
-app-icon 256 256
 SIZES
 
 # The application icon at every size the icon theme asks for (installed by
-# desktop/CMakeLists.txt as org.tolvane.RadioPlayer.png; the SVG goes in as is).
+# desktop/CMakeLists.txt as org.tolvane.RadioPlayer.png; the SVG goes in as is);
+# the window's icon is compiled in from the sizes up to 128.
 for size in 16 22 24 32 48 64 128 256 512; do
   render assets/svg/app-icon.svg "desktop/icons/$size.png" "$size" "$size"
 done

@@ -78,14 +78,23 @@ void SetApplicationIdentity()
     QApplication::setApplicationDisplayName(QStringLiteral("Tolvane Radio Player"));
     // The window's application id on Wayland, and the desktop file it belongs to.
     QGuiApplication::setDesktopFileName(DesktopIdentity::AppId);
-    // The icon compiled in, the same picture the install puts in the icon
-    // theme, read as the PNG it is: an icon loaded from a file name (ours, or
-    // the theme's PNGs and SVG) asks every image plug-in whether it reads the
-    // file, loading all ten and Qt's SVG library before the window is shown,
-    // and looking it up in the theme searches the theme's folders on disk.
-    QImageReader reader(QStringLiteral(":/assets/app-icon.png"), "png");
-    reader.setAutoDetectImageFormat(false);
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(reader.read())));
+    // The icon compiled in, the same pictures the install puts in the icon
+    // theme, each read as the PNG it is: an icon loaded from a file name (ours,
+    // or the theme's PNGs and SVG) asks every image plug-in whether it reads
+    // the file, loading all ten and Qt's SVG library before the window is
+    // shown, and looking it up in the theme searches the theme's folders on
+    // disk. On X the window carries every size it is given (the window manager
+    // scales the nearest for its title bar, task list and switcher), and the
+    // icon keeps them for the whole run: the sizes up to 128 pixels cost a
+    // third of one 256-pixel picture. Desktops that match the window to its
+    // desktop file take the theme's icon instead.
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128}) {
+        QImageReader reader(QStringLiteral(":/app-icon/%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
+    QApplication::setWindowIcon(icon);
 }
 
 void SetAudioClientIdentity()
