@@ -11,7 +11,7 @@ packages=(
   libcpp-httplib-dev libgtest-dev libgmock-dev
   fonts-dejavu-core dbus xdg-utils
   playerctl desktop-file-utils appstream dpkg-dev file lintian
-  qt6-wayland weston
+  qt6-wayland weston libwayland-dev
   clang libclang-rt-14-dev
 )
 

@@ -1,7 +1,9 @@
 #include "ui/main/desktop_integration.h"
 
 #include "core/desktop_identity.h"
+#include "core/log_categories.h"
 #include "core/screen_fit_rules.h"
+#include "platform/wayland/compositor_decorations.h"
 #include "ui/toolkit/form.h"
 
 #include <QApplication>
@@ -10,6 +12,8 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <QScreen>
+
+#include <chrono>
 
 namespace {
 
@@ -95,6 +99,24 @@ void SetApplicationIdentity()
         icon.addPixmap(QPixmap::fromImage(reader.read()));
     }
     QApplication::setWindowIcon(icon);
+}
+
+void LetTheCompositorDecorate(bool WaylandSocketHandedOver)
+{
+    if (WaylandSocketHandedOver || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ||
+        qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION") ||
+        qEnvironmentVariableIsSet("QT_WAYLAND_DECORATION"))
+        return;
+    // A compositor on the same machine answers within a millisecond; one that
+    // does not answer in time keeps Qt's decorations.
+    using namespace std::chrono_literals;
+    if (!CompositorDrawsWindowDecorations(QString(), 250ms))
+        return;
+    // Qt reads it when it first decorates a window and then asks the
+    // compositor for its decorations; programs the player starts inherit it,
+    // on the same compositor.
+    qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
+    qCInfo(LogUi) << "The compositor draws the window's decorations";
 }
 
 void SetAudioClientIdentity()
