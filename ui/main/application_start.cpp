@@ -135,9 +135,8 @@ int RunPlayer(int argc, char** argv)
     }
     // Before the media player starts its audio client, which reads them.
     SetAudioClientIdentity();
+    LetTheCompositorDecorate();
 
-    // Qt's connection to a Wayland compositor takes this socket (and the variable).
-    const bool waylandSocketHandedOver = qEnvironmentVariableIsSet("WAYLAND_SOCKET");
     // No OpenGL at start: the web engine's module sets up the shared contexts
     // it needs when a web page is first shown (web_engine_loader.cpp).
     QApplication application(argc, argv);
@@ -157,7 +156,6 @@ int RunPlayer(int argc, char** argv)
     // libmpv parses numbers with the C locale; Qt has just set the user's.
     std::setlocale(LC_NUMERIC, "C");
     SetApplicationIdentity();
-    LetTheCompositorDecorate(waylandSocketHandedOver);
 
     // One player per desktop session: a second launch brings the first one's
     // window forward and ends, without a second window or a second stream.

@@ -101,20 +101,29 @@ void SetApplicationIdentity()
     QApplication::setWindowIcon(icon);
 }
 
-void LetTheCompositorDecorate(bool WaylandSocketHandedOver)
+void LetTheCompositorDecorate()
 {
-    if (WaylandSocketHandedOver || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ||
-        qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION") ||
+    if (qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION") ||
         qEnvironmentVariableIsSet("QT_WAYLAND_DECORATION"))
+        return;
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.contains(QLatin1String("wayland")))
+        return;
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariable("XDG_SESSION_TYPE") != QLatin1String("wayland"))
+        return;
+    // A socket the session handed over is Qt's connection: asking on it
+    // would take it from Qt.
+    if (qEnvironmentVariableIsSet("WAYLAND_SOCKET"))
         return;
     // A compositor on the same machine answers within a millisecond; one that
     // does not answer in time keeps Qt's decorations.
     using namespace std::chrono_literals;
     if (!CompositorDrawsWindowDecorations(QString(), 250ms))
         return;
-    // Qt reads it when it first decorates a window and then asks the
-    // compositor for its decorations; programs the player starts inherit it,
-    // on the same compositor.
+    // Qt's Wayland platform reads it when it first decorates a window, and
+    // asks the compositor for decorations instead. Programs the player starts
+    // inherit it, in the same session.
     qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
     qCInfo(LogUi) << "The compositor draws the window's decorations";
 }

@@ -11,16 +11,15 @@ class TForm;
 // ones the install puts in the icon theme). After the application object exists.
 void SetApplicationIdentity();
 
-// On a Wayland compositor that draws window decorations itself, has Qt leave
-// them to it. Qt's own decorations set up OpenGL before the first window is
-// shown (Qt 6.4 asks its OpenGL buffer integration whether it may decorate),
-// tens of megabytes for a window that paints without OpenGL. After the
-// application object exists, before the first window is shown;
-// WaylandSocketHandedOver: the session gave Qt its connection as an open
-// socket (WAYLAND_SOCKET), which cannot be asked again. A choice the
-// environment makes (QT_WAYLAND_DISABLE_WINDOWDECORATION, QT_WAYLAND_DECORATION)
-// is left alone.
-void LetTheCompositorDecorate(bool WaylandSocketHandedOver);
+// In a Wayland session whose compositor draws window decorations itself, has
+// Qt leave them to it. Qt's own decorations set up OpenGL before the first
+// window is shown (Qt 6.4 asks its OpenGL buffer integration whether it may
+// decorate), tens of megabytes for a window that paints without OpenGL. Qt on
+// X ignores the setting. Before the application object and any thread exist,
+// as it sets an environment variable; a choice the environment makes
+// (QT_WAYLAND_DISABLE_WINDOWDECORATION, QT_WAYLAND_DECORATION, a platform
+// other than Wayland in QT_QPA_PLATFORM) is left alone.
+void LetTheCompositorDecorate();
 
 // Gives the sound stream's audio client the player's icon. Before the media
 // player starts; a setting the environment already makes is left alone.
