@@ -1,18 +1,16 @@
 // Asking a Wayland compositor whether it draws window decorations: a stand-in
-// compositor (libwayland-server on a socket of the test's own) announces the
-// globals of a case, or accepts the connection and never answers.
+// compositor announces the globals of a case, or accepts the connection and
+// never answers.
 #include "platform/wayland/compositor_decorations.h"
+#include "tests/support/stand_in_compositor.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <wayland-server-core.h>
 
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,69 +19,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-int ListeningSocket(const QString& Path)
-{
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray path = Path.toLocal8Bit();
-    std::strncpy(address.sun_path, path.constData(), sizeof(address.sun_path) - 1);
-    if (socket < 0 || bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
-        listen(socket, 4) != 0) {
-        if (socket >= 0)
-            close(socket);
-        return -1;
-    }
-    return socket;
-}
-
-// A compositor that announces Globals (interfaces nobody binds here) and
-// answers round trips, on its own thread until it goes.
-class TStandInCompositor {
-public:
-    TStandInCompositor(const QString& Path, const std::vector<std::string>& Globals)
-        : FDisplay(wl_display_create())
-    {
-        for (const std::string& name : Globals) {
-            // Only the name matters to the question; no requests, no events.
-            FInterfaces.push_back(wl_interface{nullptr, 1, 0, nullptr, 0, nullptr});
-            FNames.push_back(name);
-        }
-        for (std::size_t i = 0; i < FInterfaces.size(); ++i) {
-            FInterfaces[i].name = FNames[i].c_str();
-            wl_global_create(FDisplay, &FInterfaces[i], 1, nullptr, [](wl_client*, void*, uint32_t, uint32_t) {});
-        }
-        const int socket = ListeningSocket(Path);
-        FListening = socket >= 0 && wl_display_add_socket_fd(FDisplay, socket) == 0;
-        FLoop = std::jthread([this](std::stop_token Stop) {
-            while (!Stop.stop_requested()) {
-                wl_event_loop_dispatch(wl_display_get_event_loop(FDisplay), 20);
-                wl_display_flush_clients(FDisplay);
-            }
-        });
-    }
-    ~TStandInCompositor()
-    {
-        FLoop.request_stop();
-        FLoop.join();
-        wl_display_destroy_clients(FDisplay);
-        wl_display_destroy(FDisplay);
-    }
-
-    bool Listening() const { return FListening; }
-
-private:
-    wl_display* FDisplay;
-    std::vector<wl_interface> FInterfaces;
-    std::vector<std::string> FNames;
-    bool FListening = false;
-    std::jthread FLoop;
-};
-
 // A compositor that has hung: it takes the connection and says nothing.
 class TSilentCompositor {
 public:
-    explicit TSilentCompositor(const QString& Path) : FSocket(ListeningSocket(Path))
+    explicit TSilentCompositor(const QString& Path) : FSocket(ListenOnUnixSocket(Path))
     {
         FAccepting = std::jthread([this](std::stop_token Stop) {
             while (!Stop.stop_requested()) {
@@ -164,7 +103,7 @@ TEST(CompositorDecorationsTest, ACompositorThatCannotAnswerDecoratesNothing)
     {
         SCOPED_TRACE("closes the connection at once");
         const QString path = dir.filePath(QStringLiteral("wayland-closing"));
-        const int socket = ListeningSocket(path);
+        const int socket = ListenOnUnixSocket(path);
         ASSERT_GE(socket, 0);
         std::jthread closer([socket] {
             const int client = accept4(socket, nullptr, nullptr, SOCK_CLOEXEC);
