@@ -17,10 +17,15 @@
 
 TEST_F(PlaybackTest, StartsPlayingAndStops)
 {
+    StatusLog log(Form->PlayerStatus);
     StartStation(Server.URL("/stream.mp3"));
-    EXPECT_EQ(Form->PlayerStatus->Text(), QStringLiteral("Connecting..."));
     EXPECT_FALSE(Form->PlayButton->Visible());
     ASSERT_TRUE(WaitForStatus(QStringLiteral("Playing")));
+    // "Connecting..." (the design's text, which the start shows again) until
+    // then and nothing in between, however soon the start ended: a start of
+    // the loaded media back end may be over before the wait for the
+    // documents returns.
+    EXPECT_EQ(log.Texts, QStringList{QStringLiteral("Playing")});
 
     EXPECT_EQ(Form->MediaPlayer1->State(), TMediaState::Playing);
     EXPECT_TRUE(Form->StopButton->Visible());
