@@ -125,9 +125,10 @@ bool AwaitRoundTrip(const TWaylandClient& Client, wl_display* Display, const TAn
             std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - std::chrono::steady_clock::now());
         pollfd socket{Client.display_get_fd(Display), events, 0};
         const int ready = left.count() > 0 ? poll(&socket, 1, int(left.count())) : 0;
+        const bool interrupted = ready < 0 && errno == EINTR;
         if (ready <= 0 || !(socket.revents & POLLIN)) {
             Client.display_cancel_read(Display);
-            if (ready < 0 && errno == EINTR)
+            if (interrupted)
                 continue;
             if (ready <= 0 || (socket.revents & (POLLERR | POLLHUP | POLLNVAL)))
                 return false;
