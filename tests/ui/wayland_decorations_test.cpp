@@ -1,6 +1,7 @@
 // Whether the player leaves its title bar to the Wayland compositor: decided
 // from the session's environment and from what a stand-in compositor offers,
 // with every choice the environment makes kept.
+#include "tests/support/environment_variable.h"
 #include "tests/support/stand_in_compositor.h"
 #include "ui/main/desktop_integration.h"
 
@@ -11,39 +12,19 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Sets the variables of a case and puts every one back as it was.
-class TEnvironment {
-public:
-    explicit TEnvironment(const std::map<const char*, std::optional<QByteArray>>& Values)
-    {
-        for (const auto& [name, value] : Values) {
-            FSaved.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
-            if (value)
-                qputenv(name, *value);
-            else
-                qunsetenv(name);
-        }
-    }
-    ~TEnvironment()
-    {
-        for (const auto& [name, value] : FSaved) {
-            if (value)
-                qputenv(name, *value);
-            else
-                qunsetenv(name);
-        }
-    }
-
-private:
-    std::vector<std::pair<const char*, std::optional<QByteArray>>> FSaved;
-};
+void Set(const char* Name, const std::optional<QByteArray>& Value)
+{
+    if (Value)
+        qputenv(Name, *Value);
+    else
+        qunsetenv(Name);
+}
 
 TEST(WaylandDecorationsTest, TheTitleBarIsLeftToACompositorThatDrawsItUnlessTheSessionSaysOtherwise)
 {
@@ -77,20 +58,22 @@ TEST(WaylandDecorationsTest, TheTitleBarIsLeftToACompositorThatDrawsItUnlessTheS
         {"the listener chose a decoration plug-in", {}, decorates, "wayland", {}, "bradient", false, {}},
         {"the session handed Qt a socket", {}, decorates, "wayland", {}, {}, true, {}},
     };
+    // Every case sets all of them; they are put back as they were at the end.
+    const EnvironmentVariable savedPlatform("QT_QPA_PLATFORM"), savedDisplay("WAYLAND_DISPLAY"),
+        savedSessionType("XDG_SESSION_TYPE"), savedDisabled("QT_WAYLAND_DISABLE_WINDOWDECORATION"),
+        savedPlugin("QT_WAYLAND_DECORATION"), savedSocket("WAYLAND_SOCKET");
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         int handedOver[2] = {-1, -1};
         if (c.HandsOverSocket) {
             ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, handedOver), 0);
         }
-        TEnvironment environment({{"QT_QPA_PLATFORM", c.Platform},
-                                  {"WAYLAND_DISPLAY", c.Display},
-                                  {"XDG_SESSION_TYPE", c.SessionType},
-                                  {"QT_WAYLAND_DISABLE_WINDOWDECORATION", c.Disabled},
-                                  {"QT_WAYLAND_DECORATION", c.Plugin},
-                                  {"WAYLAND_SOCKET", c.HandsOverSocket
-                                                         ? TValue(QByteArray::number(handedOver[0]))
-                                                         : TValue()}});
+        Set("QT_QPA_PLATFORM", c.Platform);
+        Set("WAYLAND_DISPLAY", c.Display);
+        Set("XDG_SESSION_TYPE", c.SessionType);
+        Set("QT_WAYLAND_DISABLE_WINDOWDECORATION", c.Disabled);
+        Set("QT_WAYLAND_DECORATION", c.Plugin);
+        Set("WAYLAND_SOCKET", c.HandsOverSocket ? TValue(QByteArray::number(handedOver[0])) : TValue());
         LetTheCompositorDecorate();
         const TValue after = qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION")
                                  ? TValue(qgetenv("QT_WAYLAND_DISABLE_WINDOWDECORATION"))

@@ -1,6 +1,7 @@
 // The in-app web page with the real web engine, loaded from its module only
 // when a page is shown. Few tests, since the engine costs seconds and a few
 // hundred megabytes to start.
+#include "tests/support/environment_variable.h"
 #include "tests/support/fresh_process.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/mapped_libraries.h"
@@ -259,26 +260,6 @@ TEST_F(WebPageTest, WithoutItsModuleThePageSaysSoAndTheRestOfThePlayerWorks)
         EXPECT_EQ(Server.CountRequests("/pages/blog.html"), 0);
     }
 }
-
-// Restores an environment variable as it was.
-class EnvironmentVariable {
-public:
-    explicit EnvironmentVariable(const char* Name) : FName(Name), FSet(qEnvironmentVariableIsSet(Name)), FValue(qgetenv(Name)) {}
-    ~EnvironmentVariable()
-    {
-        if (FSet)
-            qputenv(FName, FValue);
-        else
-            qunsetenv(FName);
-    }
-    EnvironmentVariable(const EnvironmentVariable&) = delete;
-    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
-
-private:
-    const char* FName;
-    bool FSet;
-    QByteArray FValue;
-};
 
 TEST_F(WebPageTest, AsRootWithTheSandboxOnThePageSaysWhyItIsNotShown)
 {
