@@ -19,40 +19,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A compositor that has hung: it takes the connection and says nothing.
-class TSilentCompositor {
-public:
-    explicit TSilentCompositor(const QString& Path) : FSocket(ListenOnUnixSocket(Path))
-    {
-        FAccepting = std::jthread([this](std::stop_token Stop) {
-            while (!Stop.stop_requested()) {
-                const int client = accept4(FSocket, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-                if (client >= 0)
-                    FClients.push_back(client);
-                else
-                    std::this_thread::sleep_for(5ms);
-            }
-        });
-    }
-    ~TSilentCompositor()
-    {
-        // Closing the listening socket alone would not wake accept.
-        shutdown(FSocket, SHUT_RDWR);
-        FAccepting.request_stop();
-        FAccepting.join();
-        for (const int client : FClients)
-            close(client);
-        close(FSocket);
-    }
-
-    bool Listening() const { return FSocket >= 0; }
-
-private:
-    int FSocket;
-    std::vector<int> FClients;
-    std::jthread FAccepting;
-};
-
 TEST(CompositorDecorationsTest, TheCompositorsGlobalsTellWhetherItDecorates)
 {
     struct TCase {
@@ -87,14 +53,17 @@ TEST(CompositorDecorationsTest, ACompositorThatCannotAnswerDecoratesNothing)
     QTemporaryDir dir;
     {
         SCOPED_TRACE("silent: the question ends at its bound");
+        // A compositor that has hung: the kernel takes the connection into
+        // the socket's backlog, and nothing ever answers on it.
         const QString path = dir.filePath(QStringLiteral("wayland-silent"));
-        TSilentCompositor compositor(path);
-        ASSERT_TRUE(compositor.Listening());
+        const int silent = ListenOnUnixSocket(path);
+        ASSERT_GE(silent, 0);
         const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(CompositorDrawsWindowDecorations(path, 300ms));
         const auto waited = std::chrono::steady_clock::now() - start;
         EXPECT_GE(waited, 250ms);
         EXPECT_LT(waited, 3s);
+        close(silent);
     }
     {
         SCOPED_TRACE("gone: nothing listens on the socket's path");
