@@ -21,6 +21,10 @@
 //     asked of the running process through gdb) in the last round;
 //   - mpv --no-config --no-video on the stream: launch to audio, the same
 //     memory and CPU figures;
+//   - the least Qt player (bench/least_qt_player.cpp): a Qt Widgets window
+//     and libmpv set up as the player sets it up, nothing else; the same
+//     figures, to tell what the player's own features cost from what any
+//     Qt program playing through libmpv costs;
 //   - Goodvibes (a GTK radio player), when installed: launch to its window
 //     mapped, for the start-up comparison only.
 //
@@ -701,13 +705,18 @@ int main(int argc, char** argv)
         TRunPlan mpv{"mpv", {MpvPath, "--no-config", "--no-video", "--ao=" + setting.Output,
                              "--msg-level=all=no,cplayer=info", stream},
                      {}, "AO: ", {}, false, false};
+        TRunPlan least{"least Qt player", {TOLVANE_LEAST_QT_PLAYER, stream},
+                       {"QT_QPA_PLATFORM=" + setting.Platform, "TOLVANE_AUDIO_OUTPUT=" + setting.Output}, "AO: ", {},
+                       x, false};
+        if (!x)
+            least.Environment.push_back("WAYLAND_DISPLAY=" + session.WaylandDisplay);
         TRunPlan gv{"Goodvibes", {GoodvibesPath}, {"GDK_BACKEND=x11"}, {}, {}, true, false};
         TRunPlan other = ours;
         other.Name = "other build";
         other.Arguments = {otherBuild};
         for (int round = 0; round < rounds; ++round) {
             ours.HeapInfo = round == rounds - 1 && setting.Output == "null";
-            std::vector<TRunPlan*> order{&ours, &mpv};
+            std::vector<TRunPlan*> order{&ours, &least, &mpv};
             if (!otherBuild.empty())
                 order.insert(order.begin() + 1, &other);
             if (round % 2)
@@ -739,7 +748,7 @@ int main(int argc, char** argv)
     std::printf("| setting | player | ok | window mapped | request - 1 s | request -> audio | audio | CPU | peak RSS "
                 "| PSS | private |\n|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const auto& setting : settings) {
-        for (const char* player : {"this player", "other build", "mpv", "Goodvibes"}) {
+        for (const char* player : {"this player", "other build", "least Qt player", "mpv", "Goodvibes"}) {
             auto found = results[setting.Name].find(player);
             if (found == results[setting.Name].end())
                 continue;
@@ -760,19 +769,25 @@ int main(int argc, char** argv)
                     Ratio(ours.RequestToAudio, mpv.Audio).c_str(), Ratio(ours.Audio, mpv.Audio).c_str(),
                     Ratio(ours.Cpu, mpv.Cpu).c_str(), Ratio(ours.PeakMB, mpv.PeakMB).c_str(),
                     Ratio(ours.PssMiB, mpv.PssMiB).c_str(), Ratio(ours.PrivateMiB, mpv.PrivateMiB).c_str());
+        const TSummary& least = results[setting.Name]["least Qt player"];
+        std::printf("| %s | least Qt player's ratio | | | | | %s of mpv's audio | %s | %s | %s | %s |\n",
+                    setting.Name.c_str(), Ratio(least.Audio, mpv.Audio).c_str(), Ratio(least.Cpu, mpv.Cpu).c_str(),
+                    Ratio(least.PeakMB, mpv.PeakMB).c_str(), Ratio(least.PssMiB, mpv.PssMiB).c_str(),
+                    Ratio(least.PrivateMiB, mpv.PrivateMiB).c_str());
     }
 
     std::printf("\nPSS by kind of mapping at the end of the play (MiB, medians):\n\n| kind |");
     for (const auto& setting : settings)
-        std::printf(" %s: this player | %s: mpv |", setting.Name.c_str(), setting.Name.c_str());
+        for (const char* player : {"this player", "least Qt player", "mpv"})
+            std::printf(" %s: %s |", setting.Name.c_str(), player);
     std::printf("\n|---|");
     for (size_t i = 0; i < settings.size(); ++i)
-        std::printf("---|---|");
+        std::printf("---|---|---|");
     std::printf("\n");
     for (const auto& kind : KindNames()) {
         std::printf("| %s |", kind.c_str());
         for (const auto& setting : settings)
-            for (const char* player : {"this player", "mpv"})
+            for (const char* player : {"this player", "least Qt player", "mpv"})
                 std::printf(" %s |", Figure(results[setting.Name][player].Split[kind], "%.1f").c_str());
         std::printf("\n");
     }

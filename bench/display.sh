@@ -20,5 +20,5 @@ if ((${#missing[@]})); then
   echo "missing: ${missing[*]}; see bench/README.md (bench_display) for the packages" >&2
   exit 1
 fi
-nice cmake --build "$build" -j2 --target bench_display tolvane-radio demo-station
+nice cmake --build "$build" -j2 --target bench_display bench_least_qt_player tolvane-radio demo-station
 exec "$build/bench/bench_display" "$@"
