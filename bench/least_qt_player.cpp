@@ -23,7 +23,6 @@
 
 #include <clocale>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 namespace {
