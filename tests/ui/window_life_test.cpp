@@ -4,12 +4,15 @@
 // plays, and closes with the stream stopped.
 #include "tests/ui/form_fixture.h"
 #include "ui/main/desktop_integration.h"
+#include "ui/toolkit/first_paint.h"
 
 #include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QScreen>
 #include <QTest>
 
 #include <iostream>
+#include <optional>
 
 TEST_F(FormTest, TheWindowStartsShowsPlaysAndCloses)
 {
@@ -47,4 +50,51 @@ TEST_F(FormTest, TheWindowStartsShowsPlaysAndCloses)
     EXPECT_TRUE(QTest::qWaitFor([&] { return Server.OpenAudioStreams() == 0; }, 5000));
     EXPECT_TRUE(Errors.Messages.isEmpty()) << Errors.Messages.join('\n').toStdString();
     std::cout << "window shown on the \"" << QGuiApplication::platformName().toStdString() << "\" platform\n";
+}
+
+// The first frame is the window's design alone: nothing the station sends is
+// built or even asked for before it, so the window shows at once however slow
+// the station is. The start-up timer's own tick then builds the menu.
+TEST_F(FormTest, TheFirstFrameComesBeforeTheStationIsAskedOrItsPagesAreBuilt)
+{
+    ServeConfig("<radioplayer><config><stream>" + Server.URL("/stream.mp3").toUtf8() +
+                "</stream></config>"
+                "<photo><visible>true</visible><title>On Now</title></photo>"
+                "<contacts><visible>true</visible><Email>studio@example.org</Email><title>Contact Us</title></contacts>"
+                "<schedule><visible>true</visible><source>livedata/schedule.xml</source><title>Schedule</title></schedule>"
+                "</radioplayer>");
+    Server.ServeText("/livedata/schedule.xml",
+                     "<schedule><day><name>Monday</name><show><name>Morning Tide</name></show></day></schedule>");
+
+    struct TAtFirstPaint {
+        std::size_t Requests;
+        int Tiles;
+        int Pages;
+        int DayTabs;
+        qint64 AfterShowMs;
+    };
+    std::optional<TAtFirstPaint> atFirstPaint;
+    QElapsedTimer sinceShow;
+    RunAfterFirstPaint(Form.get(), [&] {
+        atFirstPaint = TAtFirstPaint{Server.Requests().size(), int(Form->MenuPage->Controls().size()),
+                                     Form->MenuPages.Count(), Form->ScheduleDays->TabCount(), sinceShow.elapsed()};
+    });
+    ASSERT_TRUE(Form->StartupTimer->Enabled()) << "the window starts its own reload";
+    sinceShow.start();
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return atFirstPaint.has_value(); }, 10000)) << "no first paint";
+    EXPECT_EQ(atFirstPaint->Requests, 0u) << "the station was asked before the first frame, painted "
+                                          << atFirstPaint->AfterShowMs << " ms after the show";
+    EXPECT_EQ(atFirstPaint->Tiles, 0);
+    EXPECT_EQ(atFirstPaint->Pages, 0);
+    EXPECT_EQ(atFirstPaint->DayTabs, 0);
+
+    // The timer's tick, not the test, runs the reload.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->StartupTimer->Enabled(); }, 5000));
+    ASSERT_TRUE(DocumentsArrived());
+    EXPECT_EQ(Server.CountRequests("/livedata/radioplayer.xml"), 1);
+    EXPECT_EQ(Form->MenuPage->Controls().size(), 3);
+    EXPECT_EQ(Form->MenuPages.Count(), 3);
+    EXPECT_EQ(Form->ScheduleDays->TabCount(), 1);
+    EXPECT_TRUE(Errors.Messages.isEmpty()) << Errors.Messages.join('\n').toStdString();
 }
