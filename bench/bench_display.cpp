@@ -28,6 +28,11 @@
 //   - Goodvibes (a GTK radio player), when installed: launch to its window
 //     mapped, for the start-up comparison only.
 //
+// After the rounds of the first setting (X, null output) it stops the player
+// and the least Qt player once each under gdb at their peak, where libmpv has
+// just zeroed libavformat's probe buffer, and prints what the player holds
+// there above the least Qt player, mapping by mapping.
+//
 // With --heap it first runs the player once under heaptrack and prints its
 // largest allocation sites at the peak of the heap.
 #include "bench/support/child_process.h"
@@ -569,6 +574,97 @@ void RunUnderHeaptrack(TSession& Session, const std::vector<std::string>& Player
     std::fflush(stdout);
 }
 
+// ---- the resident set at the peak ------------------------------------------------
+
+// The peak resident size of every program that plays through libmpv comes
+// when libavformat probes the stream's format: libmpv allocates a 10 MiB
+// probe buffer, zeroes it whole and frees it once the format is known. Stopped
+// there under gdb, right as that allocation returns, the resident set is the
+// peak, and comparing it mapping by mapping with the least Qt player's at the
+// same moment shows what the player's own features hold at its peak.
+struct TAtTheProbe {
+    bool Ok = false;
+    long RssKb = -1, AnonymousKb = -1, FilesKb = -1;
+    std::map<std::string, long> ByMapping;   // resident kB per file and kind of anonymous memory
+};
+
+TAtTheProbe ResidentAtTheProbe(TSession& Session, const TRunPlan& Plan)
+{
+    TAtTheProbe result;
+#if defined(__x86_64__)
+    // The allocation's size is av_mallocz's first argument: rdi on x86-64.
+    std::vector<std::string> arguments{FindCommand("gdb"), "-batch", "-nx",
+                                       "-ex", "set breakpoint pending on",
+                                       "-ex", "set pagination off",
+                                       "-ex", "handle SIGPIPE nostop noprint pass",
+                                       "-ex", "break av_mallocz if $rdi > 5000000",
+                                       "-ex", "run",
+                                       "-ex", "finish",
+                                       "-ex", "echo \\nstopped at the probe\\n",
+                                       "-ex", "shell sleep 20",
+                                       "-ex", "kill",
+                                       "--args"};
+    arguments.insert(arguments.end(), Plan.Arguments.begin(), Plan.Arguments.end());
+    std::vector<std::string> environment = Session.Environment;
+    environment.insert(environment.end(), Plan.Environment.begin(), Plan.Environment.end());
+    TChild debugger;
+    if (!debugger.Start(arguments, environment))
+        return result;
+    const auto deadline = Clock::now() + std::chrono::seconds(120);
+    bool stopped = false;
+    while (!stopped && Clock::now() < deadline && !debugger.Exited()) {
+        stopped = debugger.Drain().find("stopped at the probe") != std::string::npos;
+        if (!stopped)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::string name = fs::path(Plan.Arguments.front()).filename().string().substr(0, 15);
+    const std::vector<pid_t> inferior = DescendantsNamed(debugger.Pid(), name);
+    if (stopped && inferior.size() == 1) {
+        result.RssKb = StatusKilobytes(inferior[0], "VmRSS:");
+        result.AnonymousKb = StatusKilobytes(inferior[0], "RssAnon:");
+        result.FilesKb = StatusKilobytes(inferior[0], "RssFile:");
+        result.ByMapping = ResidentByMapping(inferior[0]);
+        result.Ok = result.RssKb > 0;
+    } else {
+        std::printf("%s was not stopped at the probe:\n%s\n", Plan.Name.c_str(),
+                    debugger.Drain().substr(0, 3000).c_str());
+    }
+#else
+    (void)Session;
+    std::printf("%s: the stop at the probe reads x86-64's registers; left out\n", Plan.Name.c_str());
+#endif
+    return result;
+}
+
+void PrintResidentAtTheProbe(const std::string& Setting, const TAtTheProbe& Ours, const TAtTheProbe& Least)
+{
+    if (!Ours.Ok || !Least.Ok)
+        return;
+    std::printf("\nResident at the peak, stopped where libavformat's probe buffer has just been zeroed (%s, one\n"
+                "run each): this player %.1f MiB (anonymous %.1f, files %.1f), least Qt player %.1f MiB (%.1f,\n"
+                "%.1f). What this player holds there above the least Qt player, by mapping (kB, differences of\n"
+                "40 kB or more, largest first):\n\n",
+                Setting.c_str(), Ours.RssKb / 1024.0, Ours.AnonymousKb / 1024.0, Ours.FilesKb / 1024.0,
+                Least.RssKb / 1024.0, Least.AnonymousKb / 1024.0, Least.FilesKb / 1024.0);
+    std::vector<std::pair<std::string, long>> differences;
+    std::map<std::string, long> names = Ours.ByMapping;
+    names.insert(Least.ByMapping.begin(), Least.ByMapping.end());
+    auto residentIn = [](const TAtTheProbe& Probe, const std::string& Name) {
+        const auto found = Probe.ByMapping.find(Name);
+        return found == Probe.ByMapping.end() ? 0L : found->second;
+    };
+    for (const auto& entry : names)
+        differences.emplace_back(entry.first, residentIn(Ours, entry.first) - residentIn(Least, entry.first));
+    std::sort(differences.begin(), differences.end(), [](const auto& A, const auto& B) { return A.second > B.second; });
+    std::printf("| mapping | this player | least Qt player | difference |\n|---|---|---|---|\n");
+    for (const auto& [mapping, difference] : differences)
+        if (std::labs(difference) >= 40)
+            std::printf("| %s | %ld | %ld | %+ld |\n", fs::path(mapping).filename().c_str(), residentIn(Ours, mapping),
+                        residentIn(Least, mapping), difference);
+    std::printf("| all | %ld | %ld | %+ld |\n", Ours.RssKb, Least.RssKb, Ours.RssKb - Least.RssKb);
+    std::fflush(stdout);
+}
+
 // ---- the summary --------------------------------------------------------------------
 
 struct TSummary {
@@ -694,6 +790,7 @@ int main(int argc, char** argv)
         settings.push_back({"Wayland, null", "wayland", "null"});
 
     std::map<std::string, std::map<std::string, TSummary>> results;   // setting -> player -> summary
+    TAtTheProbe oursAtTheProbe, leastAtTheProbe;
     for (const auto& setting : settings) {
         const bool x = setting.Platform == "xcb";
         TRunPlan ours{"this player", {TOLVANE_PLAYER}, playerLog, "tolvane.media: Playing ",
@@ -737,6 +834,10 @@ int main(int argc, char** argv)
                 std::fflush(stdout);
                 results[setting.Name][plan->Name].Add(run);
             }
+        }
+        if (setting.Name == settings.front().Name) {
+            oursAtTheProbe = ResidentAtTheProbe(session, ours);
+            leastAtTheProbe = ResidentAtTheProbe(session, least);
         }
     }
 
@@ -797,6 +898,7 @@ int main(int argc, char** argv)
         for (const auto& [name, kb] : largest)
             std::printf("  %6.2f  %s\n", kb / 1024.0, name.c_str());
     }
+    PrintResidentAtTheProbe(settings.front().Name, oursAtTheProbe, leastAtTheProbe);
     for (const auto& setting : settings)
         if (!results[setting.Name]["this player"].Heap.empty())
             std::printf("\n%s, this player: %s\n", setting.Name.c_str(), results[setting.Name]["this player"].Heap.c_str());

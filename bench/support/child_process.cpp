@@ -115,6 +115,7 @@ struct TMapping {
     unsigned long long Start = 0, End = 0;
     std::string Permissions, Path;
     long Pss = 0;
+    long Rss = 0;
 };
 
 const char* KindOfFile(const std::string& Path)
@@ -156,6 +157,10 @@ std::vector<TMapping> ReadMappings(pid_t Pid)
     while (std::getline(smaps, line)) {
         if (line.rfind("Pss:", 0) == 0 && !mappings.empty()) {
             mappings.back().Pss = std::strtol(line.c_str() + 4, nullptr, 10);
+            continue;
+        }
+        if (line.rfind("Rss:", 0) == 0 && !mappings.empty()) {
+            mappings.back().Rss = std::strtol(line.c_str() + 4, nullptr, 10);
             continue;
         }
         // A mapping's header: "start-end perms offset dev inode [path]".
@@ -223,15 +228,31 @@ TPssSplit SplitPss(pid_t Pid)
     return split;
 }
 
-std::vector<std::pair<std::string, long>> LargestMappings(pid_t Pid, size_t Count)
+namespace {
+
+// One field of smaps added up per file, and per kind of anonymous memory.
+std::map<std::string, long> TotalsByMapping(pid_t Pid, long TMapping::*Field)
 {
     const std::vector<TMapping> mappings = ReadMappings(Pid);
     const std::vector<const char*> kinds = KindsOf(mappings);
     std::map<std::string, long> byName;
     for (size_t i = 0; i < mappings.size(); ++i) {
         const bool file = !mappings[i].Path.empty() && mappings[i].Path[0] == '/';
-        byName[file ? mappings[i].Path : std::string(kinds[i])] += mappings[i].Pss;
+        byName[file ? mappings[i].Path : std::string(kinds[i])] += mappings[i].*Field;
     }
+    return byName;
+}
+
+}   // namespace
+
+std::map<std::string, long> ResidentByMapping(pid_t Pid)
+{
+    return TotalsByMapping(Pid, &TMapping::Rss);
+}
+
+std::vector<std::pair<std::string, long>> LargestMappings(pid_t Pid, size_t Count)
+{
+    const std::map<std::string, long> byName = TotalsByMapping(Pid, &TMapping::Pss);
     std::vector<std::pair<std::string, long>> largest(byName.begin(), byName.end());
     std::sort(largest.begin(), largest.end(), [](const auto& A, const auto& B) { return A.second > B.second; });
     if (largest.size() > Count)

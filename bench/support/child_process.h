@@ -40,6 +40,8 @@ TPssSplit SplitPss(pid_t Pid);
 const std::vector<std::string>& KindNames();
 // The files (and kinds of anonymous memory) with the largest PSS, in kB, largest first.
 std::vector<std::pair<std::string, long>> LargestMappings(pid_t Pid, size_t Count);
+// The resident size of each file, and of each kind of anonymous memory, in kB.
+std::map<std::string, long> ResidentByMapping(pid_t Pid);
 
 // Runs a shell command and returns its standard output, or nothing when it fails.
 std::optional<std::string> Capture(const std::string& CommandLine);
