@@ -71,20 +71,24 @@ TEST_F(FormTest, TheFirstFrameComesBeforeTheStationIsAskedOrItsPagesAreBuilt)
         int Tiles;
         int Pages;
         int DayTabs;
+        bool ReloadPending;
         qint64 AfterShowMs;
     };
     std::optional<TAtFirstPaint> atFirstPaint;
     QElapsedTimer sinceShow;
     RunAfterFirstPaint(Form.get(), [&] {
         atFirstPaint = TAtFirstPaint{Server.Requests().size(), int(Form->MenuPage->Controls().size()),
-                                     Form->MenuPages.Count(), Form->ScheduleDays->TabCount(), sinceShow.elapsed()};
+                                     Form->MenuPages.Count(), Form->ScheduleDays->TabCount(),
+                                     Form->StartupTimer->Enabled(), sinceShow.elapsed()};
     });
     ASSERT_TRUE(Form->StartupTimer->Enabled()) << "the window starts its own reload";
     sinceShow.start();
     Form->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return atFirstPaint.has_value(); }, 10000)) << "no first paint";
-    EXPECT_EQ(atFirstPaint->Requests, 0u) << "the station was asked before the first frame, painted "
-                                          << atFirstPaint->AfterShowMs << " ms after the show";
+    // The start-up timer's second is the window's to paint in.
+    ASSERT_TRUE(atFirstPaint->ReloadPending) << "the first frame came " << atFirstPaint->AfterShowMs
+                                             << " ms after the show, after the start-up timer's tick";
+    EXPECT_EQ(atFirstPaint->Requests, 0u) << "the station was asked before the first frame";
     EXPECT_EQ(atFirstPaint->Tiles, 0);
     EXPECT_EQ(atFirstPaint->Pages, 0);
     EXPECT_EQ(atFirstPaint->DayTabs, 0);
