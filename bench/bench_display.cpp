@@ -579,9 +579,11 @@ void RunUnderHeaptrack(TSession& Session, const std::vector<std::string>& Player
 // The peak resident size of every program that plays through libmpv comes
 // when libavformat probes the stream's format: libmpv allocates a 10 MiB
 // probe buffer, zeroes it whole and frees it once the format is known. Stopped
-// there under gdb, right as that allocation returns, the resident set is the
-// peak, and comparing it mapping by mapping with the least Qt player's at the
-// same moment shows what the player's own features hold at its peak.
+// under gdb right as that allocation returns, the resident set is the peak
+// but for the libavformat pages the probe itself then reads (the same in any
+// such program), and comparing it mapping by mapping with the least Qt
+// player's at the same moment shows what the player's own features hold at
+// its peak.
 struct TAtTheProbe {
     bool Ok = false;
     long RssKb = -1, AnonymousKb = -1, FilesKb = -1;
@@ -640,10 +642,10 @@ void PrintResidentAtTheProbe(const std::string& Setting, const TAtTheProbe& Ours
 {
     if (!Ours.Ok || !Least.Ok)
         return;
-    std::printf("\nResident at the peak, stopped where libavformat's probe buffer has just been zeroed (%s, one\n"
-                "run each): this player %.1f MiB (anonymous %.1f, files %.1f), least Qt player %.1f MiB (%.1f,\n"
-                "%.1f). What this player holds there above the least Qt player, by mapping (kB, differences of\n"
-                "40 kB or more, largest first):\n\n",
+    std::printf("\nResident as the peak begins, stopped where libavformat's probe buffer has just been zeroed\n"
+                "(%s, one run each; the probe then reads the same library pages in both): this player %.1f MiB\n"
+                "(anonymous %.1f, files %.1f), least Qt player %.1f MiB (%.1f, %.1f). What this player holds there\n"
+                "above the least Qt player, by mapping (kB, differences of 40 kB or more, largest first):\n\n",
                 Setting.c_str(), Ours.RssKb / 1024.0, Ours.AnonymousKb / 1024.0, Ours.FilesKb / 1024.0,
                 Least.RssKb / 1024.0, Least.AnonymousKb / 1024.0, Least.FilesKb / 1024.0);
     std::vector<std::pair<std::string, long>> differences;
