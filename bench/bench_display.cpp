@@ -29,9 +29,9 @@
 //     mapped, for the start-up comparison only.
 //
 // After the rounds of the first setting (X, null output) it stops the player
-// and the least Qt player once each under gdb at their peak, where libmpv has
-// just zeroed libavformat's probe buffer, and prints what the player holds
-// there above the least Qt player, mapping by mapping.
+// and the least Qt player once each under gdb as their peak begins, where
+// libmpv has just zeroed libavformat's probe buffer, and prints what the
+// player holds there above the least Qt player, mapping by mapping.
 //
 // With --heap it first runs the player once under heaptrack and prints its
 // largest allocation sites at the peak of the heap.
@@ -55,6 +55,7 @@
 #include <map>
 #include <memory>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -648,15 +649,17 @@ void PrintResidentAtTheProbe(const std::string& Setting, const TAtTheProbe& Ours
                 "above the least Qt player, by mapping (kB, differences of 40 kB or more, largest first):\n\n",
                 Setting.c_str(), Ours.RssKb / 1024.0, Ours.AnonymousKb / 1024.0, Ours.FilesKb / 1024.0,
                 Least.RssKb / 1024.0, Least.AnonymousKb / 1024.0, Least.FilesKb / 1024.0);
-    std::vector<std::pair<std::string, long>> differences;
-    std::map<std::string, long> names = Ours.ByMapping;
-    names.insert(Least.ByMapping.begin(), Least.ByMapping.end());
     auto residentIn = [](const TAtTheProbe& Probe, const std::string& Name) {
         const auto found = Probe.ByMapping.find(Name);
         return found == Probe.ByMapping.end() ? 0L : found->second;
     };
-    for (const auto& entry : names)
-        differences.emplace_back(entry.first, residentIn(Ours, entry.first) - residentIn(Least, entry.first));
+    std::set<std::string> names;
+    for (const TAtTheProbe* probe : {&Ours, &Least})
+        for (const auto& entry : probe->ByMapping)
+            names.insert(entry.first);
+    std::vector<std::pair<std::string, long>> differences;
+    for (const std::string& name : names)
+        differences.emplace_back(name, residentIn(Ours, name) - residentIn(Least, name));
     std::sort(differences.begin(), differences.end(), [](const auto& A, const auto& B) { return A.second > B.second; });
     std::printf("| mapping | this player | least Qt player | difference |\n|---|---|---|---|\n");
     for (const auto& [mapping, difference] : differences)

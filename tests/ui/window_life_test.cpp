@@ -6,8 +6,8 @@
 #include "ui/main/desktop_integration.h"
 #include "ui/toolkit/first_paint.h"
 
-#include <QGuiApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
 
