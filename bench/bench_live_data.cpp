@@ -91,7 +91,7 @@ void LoaderAgainstCurl(LocalServer& Server, const std::vector<QByteArray>& Pictu
         // while the loader runs: what the listener would feel.
         TStallMeter stalls(1);
         form.ProcessImageList();
-        if (!RunEventLoopUntil([&] { return !form.NoDataMsg->Visible(); }, 60000)) {
+        if (!RunEventLoopUntil([&] { return !form.Loading.Up(); }, 60000)) {
             std::printf("the loader did not finish\n");
             return;
         }
@@ -227,7 +227,7 @@ void NowPlayingPoll(LocalServer& Server)
 
     TForm1 form;
     form.StartupTimer->SetEnabled(false);
-    form.NoDataMsg->SetVisible(false);
+    form.Loading.Finish();
     form.MediaPlayer1->SetFileName(Server.URL("/stream.mp3"));
     form.MediaPlayer1->Play();
     if (form.MediaPlayer1->State() != TMediaState::Playing) {
@@ -244,7 +244,7 @@ void NowPlayingPoll(LocalServer& Server)
         {"from a server that sends at once (TCP_NODELAY)", prompt.URL()},
     };
     for (const auto& feed : feeds) {
-        form.MetaDataURL = feed.URL;
+        form.Station.MetaDataURL = feed.URL;
         std::vector<double> blocked;
         for (int i = 0; i < Polls; ++i) {
             QElapsedTimer clock;
@@ -288,18 +288,18 @@ void DrippingPoll()
                         4);
     TForm1 form;
     form.StartupTimer->SetEnabled(false);
-    form.NoDataMsg->SetVisible(false);
+    form.Loading.Finish();
     form.MediaPlayer1->SetFileName(Server.URL("/stream.mp3"));
     form.MediaPlayer1->Play();
     if (form.MediaPlayer1->State() != TMediaState::Playing) {
         std::printf("the stream did not play\n");
         return;
     }
-    form.MetaDataURL = Server.URL("/steady.xml");
+    form.Station.MetaDataURL = Server.URL("/steady.xml");
     form.MetaDataTimerTimer(nullptr);
     RunEventLoopUntil([&] { return form.NowPlayingPolls.Running() == 0; }, 20000);
 
-    form.MetaDataURL = Server.URL("/dripping.xml");
+    form.Station.MetaDataURL = Server.URL("/dripping.xml");
     QElapsedTimer clock;
     clock.start();
     form.MetaDataTimerTimer(nullptr);

@@ -75,7 +75,7 @@ int main(int argc, char** argv)
     qputenv("TOLVANE_STATION_URL", server.BaseURL().toUtf8());
     TForm1 form;
     form.StartupTimer->SetEnabled(false);
-    form.StreamURL = server.URL("/stream.mp3");
+    form.Station.StreamURL = server.URL("/stream.mp3");
     form.MediaControls.Register(bus.Connect(QStringLiteral("bench-player")));
     if (!QTest::qWaitFor([&] { return form.MediaControls.NameOwned(); }, 5000)) {
         std::fprintf(stderr, "the player did not get its bus name\n");

@@ -122,7 +122,7 @@ protected:
         ASSERT_TRUE(Watch->Watching());
         Station = std::make_unique<FlakyStation>(Seed, Decoys.path());
         MenuTest::SetUp();
-        Form->StationBaseURL = Station->BaseURL();
+        Form->Station.StationBaseURL = Station->BaseURL();
         // As the player starts: the reload a second after the window shows.
         Form->StartupTimer->SetEnabled(true);
     }

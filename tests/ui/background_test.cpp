@@ -104,10 +104,10 @@ TEST_F(BackgroundTest, NowPlayingNotificationWhileMinimised)
     // service receives is the one for minimising.
     Form->MetaDataTimerTimer(nullptr);
     ASSERT_TRUE(PollArrived());
-    EXPECT_FALSE(Form->InBackground);
+    EXPECT_FALSE(Form->Playback.InBackground());
 
     Minimise();
-    EXPECT_TRUE(Form->InBackground);
+    EXPECT_TRUE(Form->Playback.InBackground());
     ASSERT_TRUE(WaitForNotifications(1));
     const auto first = Service.Notifications[0];
     EXPECT_EQ(first.ReplacesId, 0u);
@@ -132,7 +132,7 @@ TEST_F(BackgroundTest, NowPlayingNotificationWhileMinimised)
 
     // Back in the foreground it is withdrawn.
     Restore();
-    EXPECT_FALSE(Form->InBackground);
+    EXPECT_FALSE(Form->Playback.InBackground());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Service.Closed.isEmpty(); }, 5000));
     EXPECT_EQ(Service.Closed, QList<uint>{first.Id});
     EXPECT_EQ(Service.Notifications.size(), 2);
@@ -156,9 +156,11 @@ TEST_F(BackgroundTest, NowPlayingNotificationWhileMinimised)
 
 TEST_F(BackgroundTest, TheNotificationCarriesTheLineAsWritten)
 {
-    Form->InBackground = true;
+    // The line shown before the stream plays; then minimised while it plays.
     Form->Playback.SetNowPlayingText(QStringLiteral("Tolvane News & Weather"));
     Form->MetaDataTimerTimer(nullptr);
+    StartPlaying();
+    Minimise();
     ASSERT_TRUE(WaitForNotifications(1));
     EXPECT_EQ(Service.Notifications[0].Body, QStringLiteral("Tolvane News & Weather"));
 }
@@ -167,7 +169,7 @@ TEST_F(BackgroundTest, MinimisedWhileNotPlayingPresentsNothing)
 {
     EndLoading();
     Minimise();
-    EXPECT_FALSE(Form->InBackground);
+    EXPECT_FALSE(Form->Playback.InBackground());
     // Nor does a later line change.
     Form->Playback.SetNowPlayingText(QStringLiteral("Song A"));
     Form->MetaDataTimerTimer(nullptr);
@@ -252,7 +254,7 @@ TEST_F(BackgroundTest, OpeningTheNotificationBringsTheWindowBack)
     emit Service.ActionInvoked(id, QStringLiteral("default"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->isMinimized(); }, 5000));
     EXPECT_TRUE(Form->isVisible());
-    EXPECT_FALSE(Form->InBackground);
+    EXPECT_FALSE(Form->Playback.InBackground());
     EXPECT_TRUE(QTest::qWaitForWindowActive(Form.get()));
     // Handed to the window system with the request to activate.
     EXPECT_EQ(qEnvironmentVariable("XDG_ACTIVATION_TOKEN"), QStringLiteral("token-of-the-click"));

@@ -147,12 +147,12 @@ TEST_F(CancellationTest, ClosingReturnsAtOnceWhateverTheNetworkDoes)
                 threads = &Form->ImageLoaderThreads;
                 break;
             case Under::StreamStart:
-                Form->StreamURL = address;
+                Form->Station.StreamURL = address;
                 Form->PlayButtonClick(nullptr);
                 threads = &Form->StartupThreads;
                 break;
             case Under::Configuration:
-                Form->StationBaseURL = address.left(address.size() - int(activity.Path.size()) + 1);
+                Form->Station.StationBaseURL = address.left(address.size() - int(activity.Path.size()) + 1);
                 Form->StartupTimer->Fire();
                 threads = &Form->DocumentFetches;
                 break;
@@ -192,7 +192,7 @@ TEST_F(CancellationTest, StopWhileConnectingLeavesSilenceAndTheNextStartPlays)
         // A stream whose server answers only when the test lets it.
         const std::string path = "/held-" + std::to_string(round++) + ".mp3";
         Gate held(Server, path, TestAudioLoop(), "audio/mpeg");
-        Form->StreamURL = Server.URL(path);
+        Form->Station.StreamURL = Server.URL(path);
         Form->PlayButtonClick(nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return held.Requests() > 0; }, 10000));
         ASSERT_EQ(Form->PlayerStatus->Text(), QStringLiteral("Connecting..."));
@@ -212,7 +212,7 @@ TEST_F(CancellationTest, StopWhileConnectingLeavesSilenceAndTheNextStartPlays)
         EXPECT_FALSE(Form->RestartTimer->Enabled());
 
         // The cancel was that start's alone: the next one plays.
-        Form->StreamURL = Server.URL("/stream.mp3");
+        Form->Station.StreamURL = Server.URL("/stream.mp3");
         Form->PlayButtonClick(nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return Form->PlayerStatus->Text() == QStringLiteral("Playing"); }, 20000));
         Form->StopButtonClick(nullptr);
@@ -222,7 +222,7 @@ TEST_F(CancellationTest, StopWhileConnectingLeavesSilenceAndTheNextStartPlays)
 
 TEST_F(CancellationTest, StartThatThrowsEndsInTheFailureStep)
 {
-    Form->StreamURL = Server.URL("/stream.mp3");
+    Form->Station.StreamURL = Server.URL("/stream.mp3");
     Form->OpenStream = [](TMediaPlayer&, const QString&) { throw std::runtime_error("the back end broke"); };
     Form->PlayButtonClick(nullptr);
     ASSERT_TRUE(

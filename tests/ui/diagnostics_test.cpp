@@ -16,7 +16,7 @@ TEST_F(LiveTest, NowPlayingFailuresAreLoggedWhenTheyStartChangeAndEnd)
     StartPlaying();
     EndLoading();
     const QString address = Live.URL("/nowplaying.xml");
-    Form->MetaDataURL = QString(address).replace("http://", "http://listener:secret@");
+    Form->Station.MetaDataURL = QString(address).replace("http://", "http://listener:secret@");
 
     // Each poll is fetched off the UI thread: wait for it to be read.
     auto poll = [this] {
@@ -59,7 +59,7 @@ TEST_F(LiveTest, StreamLogLinesShowNoPassword)
     const auto withPassword = [](QString Address) {
         return Address.replace(QLatin1String("http://"), QLatin1String("http://listener:hunter2@"));
     };
-    Form->StreamURL = withPassword(Server.URL("/stream.mp3"));
+    Form->Station.StreamURL = withPassword(Server.URL("/stream.mp3"));
     Form->PlayButtonClick(nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Form->PlayerStatus->Text() == QStringLiteral("Playing"); }, 20000));
 
@@ -71,7 +71,7 @@ TEST_F(LiveTest, StreamLogLinesShowNoPassword)
 
     // An address that answers no audio: libmpv and the player say so.
     Server.ServeText("/page.html", "<html><body>not audio</body></html>", "text/html");
-    Form->StreamURL = withPassword(Server.URL("/page.html"));
+    Form->Station.StreamURL = withPassword(Server.URL("/page.html"));
     Form->PlayButtonClick(nullptr);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return Form->PlayerStatus->Text() == QStringLiteral("Failed to Connect"); }, 20000));

@@ -23,18 +23,20 @@ inline bool ReleaseKey(QWidget* Window, int Key)
     return release.isAccepted();
 }
 
-// The playback session as a playing step leaves it (the stop image shows),
-// or as the listener's stop does, without any stream: for cases that stand
-// for a window in that state.
+// The playback controller as a playing step leaves it (the stop image
+// shows), or as the listener's stop does, without any stream: for cases that
+// stand for a window in that state. The timers the playing step switches on
+// are off again, so no tick of theirs runs into the case.
 inline void EnterPlaying(TForm1& Window)
 {
-    Window.Playback.Connecting(std::make_shared<TCancellation>());
     Window.Playback.StartSucceeded();
+    Window.RestartTimer->SetEnabled(false);
+    Window.MetaDataTimer->SetEnabled(false);
 }
 
 inline void EnterStopped(TForm1& Window)
 {
-    Window.Playback.Stopped();
+    Window.Playback.Stop();
 }
 
 class ErrorRecorder {

@@ -36,7 +36,7 @@ protected:
     void SetUp() override
     {
         LiveTest::SetUp();
-        Form->LoadProgress->SetValue(20);
+        Form->Loading.SetBar(20);
         // A marker in every target shows whether the loader touched it.
         Marker = QImage(2, 2, QImage::Format_ARGB32);
         Marker.fill(Qt::green);
@@ -173,7 +173,7 @@ TEST_F(ImageLoaderTest, BarTakesAShareForEachPictureAndTheRestAtTheEnd)
         SCOPED_TRACE(row.Name);
         Form = std::make_unique<TForm1>();
         Form->StartupTimer->SetEnabled(false);
-        Form->LoadProgress->SetValue(20);
+        Form->Loading.SetBar(20);
         BarBeforeTheEnd = -1;
         RecordBarAtTheEnd();
 
@@ -219,8 +219,8 @@ TEST_F(ImageLoaderTest, PicturesAreKeptAtNoMorePixelsThanTheirTargetsShow)
     Live.ServeText("/pics/small.png", PngPicture(Qt::blue, 20, 20), "image/png");
     // One address on a page tile (70 % of its cell) and an advert tile (95 %):
     // decoded once, at the larger, and copied to the smaller.
-    Form->IconsURL = Live.URL("/pics/");
-    Form->AdvertsURL = Live.URL("/pics/");
+    Form->Station.IconsURL = Live.URL("/pics/");
+    Form->Station.AdvertsURL = Live.URL("/pics/");
     auto* page = new TLayout(Form->Layout3);
     TBitmap* pageTile = Form->AddMenuTile(page, QStringLiteral("Page"), QStringLiteral("shared.png"), QString());
     TBitmap* advertTile = Form->AddMenuTile(nullptr, QString(), QStringLiteral("SHARED.PNG"), QString());

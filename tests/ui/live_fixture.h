@@ -70,7 +70,7 @@ protected:
         FormTest::SetUp();
         Form->StartupTimer->SetEnabled(false);
         Server.ServeEndlessAudio("/stream.mp3", TestAudioLoop(), 12000);
-        Form->MetaDataURL = Live.URL("/nowplaying.xml");
+        Form->Station.MetaDataURL = Live.URL("/nowplaying.xml");
     }
 
     // The stream playing, as after a playing step.
@@ -87,7 +87,7 @@ protected:
     }
 
     // The loading screen gone, as the image loader's last step leaves it.
-    void EndLoading() { Form->NoDataMsg->SetVisible(false); }
+    void EndLoading() { Form->Loading.Finish(); }
 
     // The poll on its way (if any) has arrived and its steps have run.
     bool PollArrived(int TimeoutMs = 15000)

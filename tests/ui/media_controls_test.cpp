@@ -57,7 +57,7 @@ protected:
         LiveTest::SetUp();
         Bus = std::make_unique<PrivateSessionBus>();
         ASSERT_FALSE(Bus->Address.isEmpty()) << "dbus-daemon did not start";
-        Form->StreamURL = Server.URL("/stream.mp3");
+        Form->Station.StreamURL = Server.URL("/stream.mp3");
         Form->MediaControls.Register(Bus->Connect(PlayerConnection));
         ASSERT_TRUE(QTest::qWaitFor([&] { return Form->MediaControls.NameOwned(); }, 5000));
         ASSERT_TRUE(Client().connect(TMprisService::BusName, TMprisService::ObjectPath, PropertiesInterface,
@@ -103,17 +103,15 @@ protected:
     void Settle()
     {
         const qsizetype before = Recorder.Changes.size();
-        const double volume = Form->MediaPlayer1->Volume();
-        Form->MediaPlayer1->SetVolume(volume == 0.123 ? 0.321 : 0.123);
-        Form->PublishMediaControls();
+        const double volume = Form->Playback.Volume();
+        Form->Playback.SetVolume(volume == 0.123 ? 0.321 : 0.123);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 return Recorder.Changes.size() > before && Recorder.Changes.last().contains(QStringLiteral("Volume"));
             },
             5000));
         Recorder.Changes.removeLast();
-        Form->MediaPlayer1->SetVolume(volume);
-        Form->PublishMediaControls();
+        Form->Playback.SetVolume(volume);
         const qsizetype settled = Recorder.Changes.size() + 1;
         ASSERT_TRUE(QTest::qWaitFor([&] { return Recorder.Changes.size() == settled; }, 5000));
         Recorder.Changes.removeLast();

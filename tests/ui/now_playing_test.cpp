@@ -152,13 +152,13 @@ TEST_F(LiveTest, PlayingStepPollsOnceLoadingIsOver)
     StartPlaying();
 
     // During loading the image loader's last step makes the first poll instead.
-    Form->StreamPlayingStep();
+    Form->Playback.StartSucceeded();
     ASSERT_TRUE(PollArrived());
     EXPECT_EQ(Live.CountRequests("/nowplaying.xml"), 0);
     EXPECT_FALSE(Form->MetaDataTimer->Enabled());
 
     EndLoading();
-    Form->StreamPlayingStep();
+    Form->Playback.StartSucceeded();
     ASSERT_TRUE(PollArrived());
     EXPECT_EQ(Live.CountRequests("/nowplaying.xml"), 1);
     EXPECT_EQ(Form->MetaData->Text(), QStringLiteral("Song A"));

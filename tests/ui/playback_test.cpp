@@ -31,7 +31,7 @@ TEST_F(PlaybackTest, StartsPlayingAndStops)
     EXPECT_TRUE(Form->StopButton->Visible());
     EXPECT_FALSE(Form->PlayButton->Visible());
     EXPECT_TRUE(Form->RestartTimer->Enabled());
-    EXPECT_TRUE(Form->PlayingOnWifi);
+    EXPECT_TRUE(Form->Playback.PlayingOnWifi());
 
     // A click on play while playing starts nothing.
     ASSERT_TRUE(QTest::qWaitFor([&] { return Form->StartupThreads.Running() == 0; }, 2000));
@@ -107,10 +107,13 @@ TEST_F(PlaybackTest, PlayingStepAddsTheStreamsShareToTheBarItself)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);
-        Form->LoadProgress->SetValue(40);
-        Form->LoadProgress->SetVisible(row.BarVisible);
-        Form->NoDataMsg->SetVisible(row.LoadingTextVisible);
-        Form->StreamPlayingStep();
+        Form->Loading.Begin();
+        Form->Loading.SetBar(40);
+        if (!row.BarVisible)
+            Form->Loading.NoData();
+        if (!row.LoadingTextVisible)
+            Form->Loading.Finish();
+        Form->Playback.StartSucceeded();
         EXPECT_EQ(Form->LoadProgress->Value(), row.Expected);
         EXPECT_EQ(Form->PlayerStatus->Text(), QStringLiteral("Playing"));
         EXPECT_TRUE(Form->StopButton->Visible());
@@ -165,17 +168,20 @@ TEST_F(PlaybackTest, WatchdogDecisions)
         Form = std::make_unique<TForm1>();
         // The watchdog runs once the start-up's reload has played.
         Form->StartupTimer->SetEnabled(false);
-        auto network = std::make_unique<ScriptedNetworkState>();
-        network->Wifi = row.Wifi;
-        network->Mobile = row.Mobile;
-        network->WifiThrows = row.WifiThrows;
-        network->Connected = row.Connected;
-        Form->NetState = std::move(network);
-        Form->PlayingOnWifi = row.PlayingOnWifi;
-        if (row.StopVisible)
-            EnterPlaying(*Form);
-        else
+        auto owned = std::make_unique<ScriptedNetworkState>();
+        ScriptedNetworkState& network = *owned;
+        Form->NetState = std::move(owned);
+        // The playing step takes the Wi-Fi answer it was started on; the
+        // tick gets the row's answers.
+        network.Wifi = row.PlayingOnWifi;
+        EnterPlaying(*Form);
+        ASSERT_EQ(Form->Playback.PlayingOnWifi(), row.PlayingOnWifi);
+        if (!row.StopVisible)
             EnterStopped(*Form);
+        network.Wifi = row.Wifi;
+        network.Mobile = row.Mobile;
+        network.WifiThrows = row.WifiThrows;
+        network.Connected = row.Connected;
         Form->PlayerStatus->SetText(QStringLiteral("Playing"));
         StatusLog log(Form->PlayerStatus);
 

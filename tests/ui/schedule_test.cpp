@@ -91,7 +91,7 @@ protected:
         document.SetActive(true);
         // Its document fetched ahead, as the configuration walk has it fetched.
         const TXMLNode entry = document.DocumentElement();
-        Form->FetchSchedulesAhead({Form->StationBaseURL + entry.ChildNode(QStringLiteral("source")).Text()}, {});
+        Form->FetchSchedulesAhead({Form->Station.StationBaseURL + entry.ChildNode(QStringLiteral("source")).Text()}, {});
         ASSERT_TRUE(DocumentsArrived());
         Form->LoadSchedule(entry);
     }
@@ -121,8 +121,8 @@ TEST_F(ScheduleTest, OneTabPerDayWithItsHeadingAndShows)
 </anyroot>)");
 
     ASSERT_TRUE(Errors.Messages.isEmpty()) << Errors.Messages.join(u'\n').toStdString();
-    EXPECT_EQ(Form->ScheduleURL, Server.BaseURL() + QStringLiteral("livedata/schedule.xml"));
-    EXPECT_EQ(Form->ScheduleImagesURL, Server.BaseURL() + QStringLiteral("shows/"));
+    EXPECT_EQ(Form->Station.ScheduleURL, Server.BaseURL() + QStringLiteral("livedata/schedule.xml"));
+    EXPECT_EQ(Form->Station.ScheduleImagesURL, Server.BaseURL() + QStringLiteral("shows/"));
     EXPECT_EQ(Form->ScheduleDays->TabPosition(), TTabPosition::Top);
 
     const struct {
@@ -186,7 +186,7 @@ TEST_F(ScheduleTest, OnlyAVisibleEntryFetchesTheScheduleAndAddsTheTile)
         EXPECT_EQ(Server.CountRequests("/livedata/schedule.xml"), row.Applied ? 1 : 0);
         EXPECT_EQ(Form->ScheduleDays->TabCount(), row.Applied ? 2 : 0);
         EXPECT_EQ(ScheduleTileAdded(), row.Applied);
-        EXPECT_EQ(Form->ScheduleURL.isEmpty(), !row.Applied);
+        EXPECT_EQ(Form->Station.ScheduleURL.isEmpty(), !row.Applied);
     }
 }
 

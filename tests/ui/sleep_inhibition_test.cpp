@@ -105,7 +105,7 @@ protected:
         LiveTest::SetUp();
         Bus = std::make_unique<PrivateSessionBus>();
         ASSERT_FALSE(Bus->Address.isEmpty()) << "dbus-daemon did not start";
-        Form->StreamURL = Server.URL("/stream.mp3");
+        Form->Station.StreamURL = Server.URL("/stream.mp3");
         Form->SleepInhibitor.SetBus(QDBusConnection::connectToBus(Bus->Address, PlayerConnection));
     }
     void TearDown() override

@@ -34,7 +34,7 @@ TEST_F(MenuTest, ResizingKeepsTheOnNowImageSquareInsideItsPage)
     EXPECT_EQ(Form->OnNowImage->BoundsRect().size(), QSizeF(171, 171));
 
     // Shown, with loading over, the page fills the page area.
-    Form->NoDataMsg->SetVisible(false);
+    Form->Loading.Finish();
     Form->OnNowPage->SetVisible(true);
     const struct {
         int Width;

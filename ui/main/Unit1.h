@@ -14,7 +14,9 @@
 #include "core/document_limits.h"
 #include "core/failure_log_gate.h"
 #include "core/now_playing_document.h"
-#include "core/playback_session.h"
+#include "core/loading_screen.h"
+#include "core/playback_controller.h"
+#include "core/station_addresses.h"
 #include "core/station_walk.h"
 #include "core/string_list.h"
 #include "core/xml_document.h"
@@ -118,26 +120,16 @@ public:
     std::unique_ptr<TMediaPlayer> MediaPlayer1;
 
     // ---- State shared by the window's code ----
-    // The station's web server; the configuration and update documents lie below it.
-    QString StationBaseURL;
+    // The station's base address (the setting) and the addresses its
+    // configuration gives.
+    TStationAddresses Station;
     std::unique_ptr<TNetworkState> NetState;
-    bool InBackground = false;
     float MinimumPageHeight = 200.0f;
     TBitmap* OnNowTileBitmap = nullptr;
     TStringList<TBitmap> ImageLoadQueue;
     TStringList<TLayout> MenuPages;
     TStringList<> AdvertImages;
     TStringList<> MenuLinks;
-    QString StreamURL;
-    QString MetaDataURL;
-    QString IconsURL;
-    QString AdvertsURL;
-    QString ScheduleURL;
-    QString ScheduleImagesURL;
-    QString FacebookURL;
-    QString TwitterURL;
-    QString InstagramURL;
-    bool PlayingOnWifi = false;
     int LogoTapCount = 0;
     // Seeded from the clock at construction and at each configuration load.
     QRandomGenerator Random;
@@ -156,17 +148,25 @@ public:
     // fetched on its own thread; the window cancels them when it closes.
     TBackgroundThreads DocumentFetches;
 
+    // ---- The loading screen ----
+    // Where the reload stands: NoDataMsg and LoadProgress follow it (playback_display.cpp).
+    TLoadingScreen Loading;
+
+private:
+    // The media player and the network state service as the playback
+    // controller drives and asks them (window_back_end.cpp).
+    class TPlaybackBackEnd;
+    std::unique_ptr<TPlaybackBackEnd> FPlaybackBackEnd;
+
+public:
     // ---- Playback and the watchdog ----
-    // What the listener asked for and where playback stands, with the
-    // now-playing line: every input asks it, and what the window shows of
-    // playback follows its signals (playback_display.cpp).
-    TPlaybackSession Playback;
+    // The one object that decides playback, with the now-playing line and
+    // the background notification: every input goes to it, and what the
+    // window shows of playback follows its signals (playback_display.cpp).
+    TPlaybackController Playback;
     void PlayButtonClick(QObject* Sender);
     void StopButtonClick(QObject* Sender);
     void RestartTimerTimer(QObject* Sender);
-    // The outcome of a start, run on the UI thread while the start-up thread waits.
-    void StreamPlayingStep();
-    void StreamFailedStep();
     // Cancels a start under way and waits for its thread.
     void CancelStreamStart();
     // The start-up threads; the window waits for them before it goes.
@@ -301,14 +301,12 @@ private:
     void ApplyUpdateDocument(const TFetchedText& Outcome);
     // The rest of the reload once the configuration is applied.
     void ContinueReload();
-    // The now-playing poll's outcome and the steps that follow it.
+    // The now-playing poll's outcome, read and handed to the playback controller.
     void ReceiveNowPlayingDocument(const TFetchedText& Outcome);
-    void ShowNowPlayingLine();
     // Held by a start-up thread while it talks to the player.
     std::mutex StreamStartLock;
     // Pages, links and contacts: the configuration entries that become tiles
     // and pages, from the texts the walk read.
-    void ApplyStationSetting(TStationSetting Which, const QString& Text);
     void AddPhotoEntry(const QString& Icon, const QString& Title);
     void AddAdvertEntry(const QString& Image, const QString& Link);
     void AddHTMLEntry(bool External, const QString& Icon, const QString& Source, const QString& Title);
@@ -331,11 +329,10 @@ private:
     TScrollBox* AddScheduleDay(const QString& DayName);
     // Background and phone calls: the phone's dialer, where the platform has one.
     std::shared_ptr<IFMXPhoneDialerService> PhoneDialerService;
-    // Diagnostics of the tasks that repeat: a failure is logged when it starts
-    // or changes, and the recovery once, not every poll (UI thread).
+    // Diagnostics of the poll: a failure is logged when it starts or changes,
+    // and the recovery once, not every poll (UI thread).
     TFailureLogGate NowPlayingFailures;
     void LogNowPlayingPoll(const QString& Failure, const TNowPlayingReading& Reading);
-    TFailureLogGate NetStateFailures;
 };
 
 // The one main window of the application, for the code that reads its size.

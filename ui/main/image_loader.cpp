@@ -207,7 +207,7 @@ void TForm1::ProcessImageList()
                     target->Assign(source.Picture);
                 }
                 *copied = true;
-                LoadProgress->SetValue(LoadProgress->Value() + ProgressStep);
+                Loading.AdvanceBar(ProgressStep);
             });
             if (!ran)
                 return;   // the window is going
@@ -220,9 +220,9 @@ void TForm1::ProcessImageList()
             ImageLoadQueue.Clear();
             // The bar is the loading message's child and goes with it; the fade-out
             // and the menu's slide-in follow the visibility.
-            NoDataMsg->SetVisible(false);
+            Loading.Finish();
             MenuPage->SetVisible(true);
-            LoadProgress->SetValue(100);
+            Loading.SetBar(100);
             FormResize(nullptr);
             MetaDataTimerTimer(nullptr);
         });

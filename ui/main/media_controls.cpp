@@ -20,18 +20,16 @@ void TForm1::BindMediaControls()
     MediaControls.OnRaise = guarded(&TForm1::MediaControlsRaise);
     // As the window's own close: FormClose runs, then the application ends.
     MediaControls.OnQuit = [this] { close(); };
-    MediaControls.OnSetVolume = [this](double Volume) {
-        RunGuarded([&] {
-            MediaPlayer1->SetVolume(Volume);
-            PublishMediaControls();
-        });
-    };
+    MediaControls.OnSetVolume = [this](double Volume) { RunGuarded([&] { Playback.SetVolume(Volume); }); };
 
-    // The playback session is what the controls show: playing or not, the
-    // station's line (its picture's address is set along with it). The
-    // controls are the context, so nothing is published once they are gone.
-    connect(&Playback, &TPlaybackSession::SoundingChanged, &MediaControls, [this] { PublishMediaControls(); });
-    connect(&Playback, &TPlaybackSession::NowPlayingTitleChanged, &MediaControls, [this] { PublishMediaControls(); });
+    // The playback controller is what the controls show: playing or not, the
+    // station's line (its picture's address is set along with it), the
+    // volume. The controls are the context, so nothing is published once they
+    // are gone.
+    connect(&Playback, &TPlaybackController::SoundingChanged, &MediaControls, [this] { PublishMediaControls(); });
+    connect(&Playback, &TPlaybackController::NowPlayingTitleChanged, &MediaControls,
+            [this] { PublishMediaControls(); });
+    connect(&Playback, &TPlaybackController::VolumeChanged, &MediaControls, [this] { PublishMediaControls(); });
     PublishMediaControls();
 }
 
@@ -50,7 +48,7 @@ void TForm1::PublishMediaControls()
     const QString picture = Playback.NowPlayingImageURL();
     if (IsWebPageAddress(picture) && picture != QStringLiteral("about:blank"))
         state.ArtUrl = picture;
-    state.Volume = MediaPlayer1->Volume();
+    state.Volume = Playback.Volume();
     MediaControls.Publish(state);
 }
 
@@ -58,22 +56,18 @@ void TForm1::PublishMediaControls()
 // starts only from stopped.
 void TForm1::MediaControlsPlay()
 {
-    if (!Playback.SoundAsked())
-        PlayButtonClick(nullptr);
+    Playback.PlayUnlessAsked();
 }
 
 // A live stream cannot pause: pausing stops, as the stop key does.
 void TForm1::MediaControlsStop()
 {
-    StopButtonClick(nullptr);
+    Playback.Stop();
 }
 
 void TForm1::MediaControlsPlayPause()
 {
-    if (Playback.SoundAsked())
-        StopButtonClick(nullptr);
-    else
-        PlayButtonClick(nullptr);
+    Playback.PlayPause();
 }
 
 void TForm1::MediaControlsRaise()

@@ -45,16 +45,13 @@ void TForm1::FormKeyUp(QObject*, quint16& Key, QChar&, TShiftState)
 {
     // The groups in this order; one that acts sets Key to 0, which nothing later matches.
     if (Key == TKeyCode::MediaPlayPause || Key == TKeyCode::VolumeMute) {
-        // Starts from stopped (the play image shows only then) and stops otherwise.
-        if (Playback.SoundAsked())
-            StopButtonClick(nullptr);
-        else
-            PlayButtonClick(nullptr);
+        // Starts from stopped (the play image shows only then) and stops
+        // otherwise: the controller knows which.
+        Playback.PlayPause();
         Key = TKeyCode::None;
     }
     if (Key == TKeyCode::MediaNextTrack || Key == TKeyCode::MediaPrevTrack) {
-        if (!Playback.SoundAsked())
-            PlayButtonClick(nullptr);
+        Playback.PlayUnlessAsked();
         Key = TKeyCode::None;
     }
     if (Key == TKeyCode::MediaStop) {
@@ -62,7 +59,7 @@ void TForm1::FormKeyUp(QObject*, quint16& Key, QChar&, TShiftState)
         Key = TKeyCode::None;
     }
     // On the menu, or while loading, the back key is left to the system.
-    if (Key == TKeyCode::HardwareBack && !NoDataMsg->Visible() && !MenuPage->Visible()) {
+    if (Key == TKeyCode::HardwareBack && !Loading.Up() && !MenuPage->Visible()) {
         MenuButtonClick(nullptr);
         Key = TKeyCode::None;
     }

@@ -5,6 +5,6 @@
 void TForm1::BindSleepInhibitor()
 {
     // "Playing" as the window and the media controls show it (the stop image).
-    connect(&Playback, &TPlaybackSession::SoundingChanged, &SleepInhibitor,
+    connect(&Playback, &TPlaybackController::SoundingChanged, &SleepInhibitor,
             [this](bool Sounding) { SleepInhibitor.SetHeld(Sounding); });
 }
