@@ -2,7 +2,7 @@
 // and stops waiting at once, without touching later runs; an exception ends
 // only its own thread.
 #include "tests/support/sanitizer_build.h"
-#include "ui/toolkit/background_threads.h"
+#include "platform/threads/background_threads.h"
 
 #include <QElapsedTimer>
 #include <QObject>

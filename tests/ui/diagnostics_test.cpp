@@ -4,7 +4,7 @@
 #include "core/app_error.h"
 #include "tests/support/log_capture.h"
 #include "tests/ui/live_fixture.h"
-#include "ui/toolkit/background_threads.h"
+#include "platform/threads/background_threads.h"
 
 #include <QStringList>
 

@@ -20,6 +20,7 @@
 #include "core/station_walk.h"
 #include "core/string_list.h"
 #include "core/xml_document.h"
+#include "platform/http/document_fetcher.h"
 #include "platform/http/fetched_document.h"
 #include "platform/http/net_http_client.h"
 #include "platform/media/media_player.h"
@@ -29,9 +30,10 @@
 #include "platform/phone/phone_dialer.h"
 #include "platform/power/sleep_inhibitor.h"
 #include "ui/toolkit/application_events.h"
-#include "ui/toolkit/background_threads.h"
+#include "platform/threads/background_threads.h"
 #include "ui/toolkit/bitmap.h"
 #include "ui/toolkit/buttons.h"
+#include "ui/toolkit/error_report.h"
 #include "ui/toolkit/float_animation.h"
 #include "ui/toolkit/form.h"
 #include "ui/toolkit/gestures.h"
@@ -116,7 +118,9 @@ public:
     TXMLDocument SCXMLData;
     TXMLDocument XMLMetaData;
     TNetHTTPClient NetHTTPClient1;
-    TNetHTTPRequest NetHTTPRequest1{NetHTTPClient1};
+    // The design's one request: every GET of the window goes through this
+    // download service, off the UI thread, on NetHTTPClient1.
+    TDocumentFetcher NetHTTPRequest1{NetHTTPClient1};
     std::unique_ptr<TMediaPlayer> MediaPlayer1;
 
     // ---- State shared by the window's code ----
@@ -146,7 +150,7 @@ public:
     void LoadStationConfig(std::function<void()> Then = {});
     // The documents of the reload (configuration, schedules, update), each
     // fetched on its own thread; the window cancels them when it closes.
-    TBackgroundThreads DocumentFetches;
+    TBackgroundThreads DocumentFetches{&RunGuarded};
 
     // ---- The loading screen ----
     // Where the reload stands: NoDataMsg and LoadProgress follow it (playback_display.cpp).
@@ -170,7 +174,7 @@ public:
     // Cancels a start under way and waits for its thread.
     void CancelStreamStart();
     // The start-up threads; the window waits for them before it goes.
-    TBackgroundThreads StartupThreads;
+    TBackgroundThreads StartupThreads{&RunGuarded};
     // How a start-up thread opens the stream (tests replace it to make it fail).
     std::function<void(TMediaPlayer& Player, const QString& Address)> OpenStream =
         [](TMediaPlayer& Player, const QString& Address) { Player.SetFileName(Address); };
@@ -225,8 +229,8 @@ public:
     // Fetches the picture of the now-playing line for the On Now page and tile.
     void ImageTimerTimer(QObject* Sender);
     // The now-playing polls and On Now pictures on their way, off the UI thread.
-    TBackgroundThreads NowPlayingPolls;
-    TBackgroundThreads PictureFetches;
+    TBackgroundThreads NowPlayingPolls{&RunGuarded};
+    TBackgroundThreads PictureFetches{&RunGuarded};
     TCancelToken NowPlayingFetch = std::make_shared<TCancellation>();
     // The longest one poll may take, request to last byte (ms): well inside the
     // 20-second tick, so that a slow answer is a failed poll and the next tick
@@ -241,7 +245,7 @@ public:
     void NotificationCenter1ReceiveLocalNotification(QObject* Sender, const TNotification& ANotification);
     TNotificationCenter NotificationCenter1;
     // The image loader threads, one per run; the window waits for them before it goes.
-    TBackgroundThreads ImageLoaderThreads;
+    TBackgroundThreads ImageLoaderThreads{&RunGuarded};
     // The loader's downloads: how many run at once (each on its own
     // connection), and how long one picture's whole transfer may take before
     // the logo stands in for it.
@@ -266,15 +270,6 @@ public:
 protected:
     // The box of the page shown, for the scroll keys (page_scrolling.cpp).
     TControl* KeyScrollTarget() override;
-
-    using TApplyFetched = std::function<void(const std::vector<TFetchedText>& Outcomes)>;
-    // Fetches the addresses one after another on a thread of Threads, each
-    // body limited to MaxBytes and each transfer to WholeTimeoutMs, and runs
-    // Apply with their outcomes, in the same order, on the UI thread, unless
-    // the returned run is cancelled first.
-    TCancelToken FetchTexts(TBackgroundThreads& Threads, const QStringList& URLs, qint64 MaxBytes,
-                            TApplyFetched Apply,
-                            int WholeTimeoutMs = TNetHTTPRequest::MaxWholeTransferTimeout);
 
 private:
     void CreateDesign();

@@ -1,7 +1,8 @@
 // The image loader: once the station is read, one background thread works
 // through the pictures of the queued tiles and show blocks in queue order and
 // moves the start-up bar on; its last step ends "Loading...". The downloads run
-// a few at once a little ahead of the loader (picture_prefetch.h), each bounded
+// a few at once a little ahead of the loader (the download service's
+// picture prefetch, platform/http/picture_prefetch.h), each bounded
 // in time, so a slow station delays the pictures, not the player.
 //
 // The loader thread takes the downloaded pictures only. Every copy into a
@@ -14,7 +15,6 @@
 #include "core/app_error.h"
 #include "core/document_limits.h"
 #include "core/log_categories.h"
-#include "ui/main/picture_prefetch.h"
 
 #include <QHash>
 #include <QPointer>
@@ -148,8 +148,9 @@ void TForm1::ProcessImageList()
                 ahead.push_back(index);
             }
         }
-        TPicturePrefetch downloads(NetHTTPClient1, thread.Cancellation(), std::move(entries), std::move(ahead),
-                                   settings);
+        const std::unique_ptr<TPicturePrefetch> prefetch =
+            NetHTTPRequest1.PrefetchPictures(thread.Cancellation(), std::move(entries), std::move(ahead), settings);
+        TPicturePrefetch& downloads = *prefetch;
 
         for (int index = 0; index < count && !thread.Cancelled(); ++index) {
             const QString& address = run->Addresses[std::size_t(index)];

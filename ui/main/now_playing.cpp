@@ -22,11 +22,9 @@ void TForm1::MetaDataTimerTimer(QObject*)
         return;
     // A stop or a reload cancels the poll, so a late answer shows nothing; an
     // answer slower than NowPlayingPollTimeout is a failed poll.
-    NowPlayingFetch = FetchTexts(NowPlayingPolls, {Station.MetaDataURL}, DocumentLimits::NowPlaying,
-                                 [this](const std::vector<TFetchedText>& Outcomes) {
-                                     ReceiveNowPlayingDocument(Outcomes.front());
-                                 },
-                                 NowPlayingPollTimeout);
+    NowPlayingFetch = NetHTTPRequest1.FetchTexts(
+        NowPlayingPolls, {Station.MetaDataURL}, {DocumentLimits::NowPlaying, NowPlayingPollTimeout},
+        [this](const std::vector<TFetchedText>& Outcomes) { ReceiveNowPlayingDocument(Outcomes.front()); });
 }
 
 // On the UI thread, when the poll's fetch has ended.

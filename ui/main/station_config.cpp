@@ -30,11 +30,10 @@ void TForm1::LoadStationConfig(std::function<void()> Then)
     }
     qCDebug(LogConfig).noquote() << "requesting station configuration from" << AddressForLog(Station.StationBaseURL);
     // "Loading..." at 5 stays up while the document is on its way.
-    FetchTexts(DocumentFetches, {Station.ConfigurationURL()},
-               DocumentLimits::StationConfig,
-               [this, then = std::move(Then)](const std::vector<TFetchedText>& Outcomes) {
-                   ReceiveStationConfig(Outcomes.front(), then);
-               });
+    NetHTTPRequest1.FetchTexts(DocumentFetches, {Station.ConfigurationURL()}, {DocumentLimits::StationConfig},
+                               [this, then = std::move(Then)](const std::vector<TFetchedText>& Outcomes) {
+                                   ReceiveStationConfig(Outcomes.front(), then);
+                               });
 }
 
 // On the UI thread, when the configuration's fetch has ended.
@@ -74,12 +73,12 @@ void TForm1::ReceiveStationConfig(const TFetchedText& Outcome, std::function<voi
 
 void TForm1::FetchSchedulesAhead(const QStringList& URLs, std::function<void()> Then)
 {
-    FetchTexts(DocumentFetches, URLs, DocumentLimits::Schedule,
-               [this, then = std::move(Then)](const std::vector<TFetchedText>& Outcomes) {
-                   SchedulesAhead = Outcomes;
-                   if (then)
-                       then();
-               });
+    NetHTTPRequest1.FetchTexts(DocumentFetches, URLs, {DocumentLimits::Schedule},
+                               [this, then = std::move(Then)](const std::vector<TFetchedText>& Outcomes) {
+                                   SchedulesAhead = Outcomes;
+                                   if (then)
+                                       then();
+                               });
 }
 
 namespace {

@@ -18,15 +18,14 @@
 
 void TForm1::CheckForUpdate(std::function<void()> Then)
 {
-    FetchTexts(DocumentFetches, {Station.UpdateURL()},
-               DocumentLimits::UpdateDocument,
-               [this, then = std::move(Then)](const std::vector<TFetchedText>& Outcomes) {
-                   // On the UI thread. A Version or line that cannot be read ends
-                   // here with its error, and what was to follow does not run.
-                   ApplyUpdateDocument(Outcomes.front());
-                   if (then)
-                       then();
-               });
+    NetHTTPRequest1.FetchTexts(DocumentFetches, {Station.UpdateURL()}, {DocumentLimits::UpdateDocument},
+                               [this, then = std::move(Then)](const std::vector<TFetchedText>& Outcomes) {
+                                   // On the UI thread. A Version or line that cannot be read ends
+                                   // here with its error, and what was to follow does not run.
+                                   ApplyUpdateDocument(Outcomes.front());
+                                   if (then)
+                                       then();
+                               });
 }
 
 void TForm1::ApplyUpdateDocument(const TFetchedText& Outcome)
