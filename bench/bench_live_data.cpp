@@ -97,7 +97,7 @@ void LoaderAgainstCurl(LocalServer& Server, const std::vector<QByteArray>& Pictu
         }
         stalls.Stop();
         const double longestStall = stalls.LongestMs();
-        form.ImageLoaderThreads.CancelAndJoin();
+        form.Work.ImageLoaderThreads.CancelAndJoin();
         if (handOversOnly) {
             handOverMs.push_back(clock.nsecsElapsed() / 1e6);
             continue;
@@ -252,7 +252,7 @@ void NowPlayingPoll(LocalServer& Server)
             form.MetaDataTimerTimer(nullptr);
             // The UI thread's part: the fetch itself runs on its own thread.
             blocked.push_back(clock.nsecsElapsed() / 1e6);
-            RunEventLoopUntil([&] { return form.NowPlayingPolls.Running() == 0; }, 20000);
+            RunEventLoopUntil([&] { return form.Work.NowPlayingPolls.Running() == 0; }, 20000);
         }
         PrintPolls(feed.Name, blocked);
 
@@ -297,20 +297,20 @@ void DrippingPoll()
     }
     form.Station.MetaDataURL = Server.URL("/steady.xml");
     form.MetaDataTimerTimer(nullptr);
-    RunEventLoopUntil([&] { return form.NowPlayingPolls.Running() == 0; }, 20000);
+    RunEventLoopUntil([&] { return form.Work.NowPlayingPolls.Running() == 0; }, 20000);
 
     form.Station.MetaDataURL = Server.URL("/dripping.xml");
     QElapsedTimer clock;
     clock.start();
     form.MetaDataTimerTimer(nullptr);
-    const bool ended = RunEventLoopUntil([&] { return form.NowPlayingPolls.Running() == 0; }, 120000);
+    const bool ended = RunEventLoopUntil([&] { return form.Work.NowPlayingPolls.Running() == 0; }, 120000);
     const double pollMs = clock.nsecsElapsed() / 1e6;
     form.MetaDataTimerTimer(nullptr);   // the next tick: a poll of its own, or none while one is on its way
-    const bool polledAgain = ended && form.NowPlayingPolls.Running() > 0;
-    form.NowPlayingPolls.CancelAndJoin();
+    const bool polledAgain = ended && form.Work.NowPlayingPolls.Running() > 0;
+    form.Work.NowPlayingPolls.CancelAndJoin();
     std::printf("A now-playing answer dripping at 4 bytes a second (bound %d ms, tick %d ms): the poll failed after "
                 "%.0f ms, the line shown is \"%s\", the next tick %s\n",
-                form.NowPlayingPollTimeout, form.MetaDataTimer->Interval(), pollMs, qPrintable(form.MetaData->Text()),
+                form.Options.NowPlayingPollTimeout, form.MetaDataTimer->Interval(), pollMs, qPrintable(form.MetaData->Text()),
                 polledAgain ? "polled again" : "found the poll still on its way");
 }
 

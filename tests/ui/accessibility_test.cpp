@@ -236,7 +236,7 @@ TEST_F(AccessibilityTest, AScreenReaderFindsEveryShowOfEveryDayInTheSchedule)
   <Day><name>Tuesday</name></Day>
 </schedule>)");
     // A Monday: the second day is the one selected.
-    Form->ScheduleToday = [] { return QDate(2024, 1, 8); };
+    Form->Options.ScheduleToday = [] { return QDate(2024, 1, 8); };
     RunStartup();
     ShowWindow();
     Form->Loading.Finish();

@@ -81,7 +81,7 @@ TEST_F(MenuTest, ContactsThatAreNotShownOrNamedOtherwise)
         auto form = std::make_unique<TForm1>();
         ServeConfig("<radioplayer>" + row.Entries + "</radioplayer>");
         form->StartupTimer->Fire();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form->DocumentFetches.Running() == 0; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->Work.DocumentFetches.Running() == 0; }, 20000));
         EXPECT_EQ(form->MenuPage->Controls().size(), row.Tiles);
         EXPECT_EQ(form->EmailAddress->Text(), QString::fromUtf8(row.Email));
         for (int i = 0; i < row.Tiles; ++i)

@@ -21,7 +21,7 @@ TEST_F(LiveTest, NowPlayingFailuresAreLoggedWhenTheyStartChangeAndEnd)
     // Each poll is fetched off the UI thread: wait for it to be read.
     auto poll = [this] {
         Form->MetaDataTimer->Fire();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return Form->NowPlayingPolls.Running() == 0; }, 15000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Form->Work.NowPlayingPolls.Running() == 0; }, 15000));
     };
     Live.Stop();
     for (int round = 0; round < 3; ++round)

@@ -1,8 +1,12 @@
 #pragma once
 
 // A main window pointed at a local test station, with the error report
-// recorded instead of shown.
+// recorded instead of shown, and the desktop's services of its own (the media
+// controls off any bus until a test registers them, the sleep lock on the
+// system bus the tests' environment leaves unreachable).
 
+#include "platform/mpris/mpris_service.h"
+#include "platform/power/sleep_inhibitor.h"
 #include "tests/support/local_server.h"
 #include "ui/main/Unit1.h"
 #include "ui/toolkit/error_report.h"
@@ -58,12 +62,23 @@ protected:
     {
         // The window reads its station address when it is built.
         qputenv("TOLVANE_STATION_URL", Server.BaseURL().toUtf8());
-        Form = std::make_unique<TForm1>();
+        Form = NewForm();
     }
     void TearDown() override
     {
         Form.reset();
         qunsetenv("TOLVANE_STATION_URL");
+    }
+
+    // A window handed this test's services. A window made to replace another
+    // is made once the other has gone, so that the services follow the new one.
+    std::unique_ptr<TForm1> NewForm()
+    {
+        Form.reset();
+        TForm1Options options;
+        options.MediaControls = &MediaControls;
+        options.SleepInhibitor = &SleepInhibitor;
+        return std::make_unique<TForm1>(nullptr, std::move(options));
     }
 
     // Serves a configuration document at the path the window fetches.
@@ -85,10 +100,12 @@ protected:
     // their steps have run (or were dropped).
     bool DocumentsArrived(int TimeoutMs = 20000)
     {
-        return QTest::qWaitFor([this] { return Form->DocumentFetches.Running() == 0; }, TimeoutMs);
+        return QTest::qWaitFor([this] { return Form->Work.DocumentFetches.Running() == 0; }, TimeoutMs);
     }
 
     LocalServer Server;
     ErrorRecorder Errors;
+    TMprisService MediaControls;
+    TSleepInhibitor SleepInhibitor;
     std::unique_ptr<TForm1> Form;
 };

@@ -196,7 +196,7 @@ public:
         ASSERT_TRUE(DocumentsArrived(30000));
         if (LoadingEnds) {
             ASSERT_TRUE(RunEventLoopUntil(
-                [this] { return !Form->NoDataMsg->Visible() && Form->ImageLoaderThreads.Running() == 0; }, 60000));
+                [this] { return !Form->NoDataMsg->Visible() && Form->Work.ImageLoaderThreads.Running() == 0; }, 60000));
         }
     }
     // Playing, loading over, and one poll of the feed applied.
@@ -376,7 +376,7 @@ const HostileCase Cases[] = {
      },
      [](T& t) {
          // Still on its way, and the window went on meanwhile.
-         EXPECT_EQ(t.Window().PictureFetches.Running(), 1);
+         EXPECT_EQ(t.Window().Work.PictureFetches.Running(), 1);
          EXPECT_TRUE(t.Window().OnNowTileBitmap->IsEmpty());
      }},
     {"a now-playing server that accepts and sends nothing",
@@ -479,7 +479,7 @@ const HostileCase Cases[] = {
      1005},
     {"tile pictures sent at 1 KB/s",
      [](T& t) {
-         t.Window().PictureTransferMs = 1500;
+         t.Window().Options.PictureTransferMs = 1500;
          QByteArray entries;
          for (int i = 0; i < 8; ++i) {
              t.ServeSlowPicture("/images/icons/slow" + std::to_string(i) + ".png", 1000);

@@ -53,7 +53,7 @@ protected:
     bool WaitUntilLoaded(int TimeoutMs = 10000)
     {
         return QTest::qWaitFor([&] { return !Form->NoDataMsg->Visible(); }, TimeoutMs) &&
-               QTest::qWaitFor([&] { return Form->ImageLoaderThreads.Running() == 0; }, TimeoutMs);
+               QTest::qWaitFor([&] { return Form->Work.ImageLoaderThreads.Running() == 0; }, TimeoutMs);
     }
 
     // The bar just before the last step sets it to 100 (when it hides the message).
@@ -171,7 +171,7 @@ TEST_F(ImageLoaderTest, BarTakesAShareForEachPictureAndTheRestAtTheEnd)
     dead.Stop();
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);
-        Form = std::make_unique<TForm1>();
+        Form = NewForm();
         Form->StartupTimer->SetEnabled(false);
         Form->Loading.SetBar(20);
         BarBeforeTheEnd = -1;
@@ -285,7 +285,7 @@ TEST_F(ImageLoaderTest, WindowThatGoesDuringLoadingWaitsForTheLoader)
     clock.start();
     Form->close();
     // The loader stopped after the download it was in; the last step never ran.
-    EXPECT_EQ(Form->ImageLoaderThreads.Running(), 0);
+    EXPECT_EQ(Form->Work.ImageLoaderThreads.Running(), 0);
     EXPECT_TRUE(Form->NoDataMsg->Visible());
     EXPECT_FALSE(Form->MetaDataTimer->Enabled());
     Form.reset();

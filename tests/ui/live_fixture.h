@@ -92,12 +92,12 @@ protected:
     // The poll on its way (if any) has arrived and its steps have run.
     bool PollArrived(int TimeoutMs = 15000)
     {
-        return QTest::qWaitFor([this] { return Form->NowPlayingPolls.Running() == 0; }, TimeoutMs);
+        return QTest::qWaitFor([this] { return Form->Work.NowPlayingPolls.Running() == 0; }, TimeoutMs);
     }
     // Likewise the On Now picture.
     bool PictureArrived(int TimeoutMs = 15000)
     {
-        return QTest::qWaitFor([this] { return Form->PictureFetches.Running() == 0; }, TimeoutMs);
+        return QTest::qWaitFor([this] { return Form->Work.PictureFetches.Running() == 0; }, TimeoutMs);
     }
 
     LocalServer Live;

@@ -58,8 +58,8 @@ protected:
         Bus = std::make_unique<PrivateSessionBus>();
         ASSERT_FALSE(Bus->Address.isEmpty()) << "dbus-daemon did not start";
         Form->Station.StreamURL = Server.URL("/stream.mp3");
-        Form->MediaControls.Register(Bus->Connect(PlayerConnection));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Form->MediaControls.NameOwned(); }, 5000));
+        Form->Options.MediaControls->Register(Bus->Connect(PlayerConnection));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Options.MediaControls->NameOwned(); }, 5000));
         ASSERT_TRUE(Client().connect(TMprisService::BusName, TMprisService::ObjectPath, PropertiesInterface,
                                      QStringLiteral("PropertiesChanged"), &Recorder,
                                      SLOT(Changed(QString, QVariantMap, QStringList))));
@@ -329,7 +329,7 @@ TEST_F(MediaControlsTest, WithoutTheNameThePlayerRunsOn)
     Settle();
     EXPECT_FALSE(second.NameOwned());
     EXPECT_FALSE(unconnected.NameOwned());
-    EXPECT_TRUE(Form->MediaControls.NameOwned());
+    EXPECT_TRUE(Form->Options.MediaControls->NameOwned());
     QDBusConnection::disconnectFromBus(QStringLiteral("tolvane-test-mpris-none"));
 }
 

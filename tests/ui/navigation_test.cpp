@@ -203,7 +203,7 @@ TEST_F(NavigationTest, KeysInTheirGroupsAndOrder)
     // each row stands for a window past it, in the state the row gives. The
     // play step's start (with no address) fails at once.
     Form->Playback.ReloadPlayStep();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->StartupThreads.Running() == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Work.StartupThreads.Running() == 0; }, 5000));
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);
         Form->MenuButtonClick(nullptr);
@@ -226,7 +226,7 @@ TEST_F(NavigationTest, KeysInTheirGroupsAndOrder)
         EXPECT_EQ(status == QLatin1String("Stopped"), row.Expected == Action::Stop) << status.toStdString();
         EXPECT_EQ(Form->MenuPage->Visible(), row.OnMenu || row.Expected == Action::Menu);
         // A start with no stream address fails at once; let it end before the next row.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Form->StartupThreads.Running() == 0; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Work.StartupThreads.Running() == 0; }, 5000));
         QCoreApplication::processEvents();
     }
 }

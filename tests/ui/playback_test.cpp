@@ -34,10 +34,10 @@ TEST_F(PlaybackTest, StartsPlayingAndStops)
     EXPECT_TRUE(Form->Playback.PlayingOnWifi());
 
     // A click on play while playing starts nothing.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->StartupThreads.Running() == 0; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Work.StartupThreads.Running() == 0; }, 2000));
     const int streamRequests = Server.CountRequests("/stream.mp3");
     Form->PlayButtonClick(Form->PlayButton);
-    EXPECT_EQ(Form->StartupThreads.Running(), 0);
+    EXPECT_EQ(Form->Work.StartupThreads.Running(), 0);
     EXPECT_EQ(Form->PlayerStatus->Text(), QStringLiteral("Playing"));
     QTest::qWait(300);
     EXPECT_EQ(Server.CountRequests("/stream.mp3"), streamRequests);
@@ -81,7 +81,7 @@ TEST_F(PlaybackTest, StreamsThatCannotPlayFailToConnect)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);
-        Form = std::make_unique<TForm1>();
+        Form = NewForm();
         StartStation(row.Address);
         QElapsedTimer clock;
         clock.start();
@@ -165,7 +165,7 @@ TEST_F(PlaybackTest, WatchdogDecisions)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);
-        Form = std::make_unique<TForm1>();
+        Form = NewForm();
         // The watchdog runs once the start-up's reload has played.
         Form->StartupTimer->SetEnabled(false);
         auto owned = std::make_unique<ScriptedNetworkState>();
@@ -202,9 +202,9 @@ TEST_F(PlaybackTest, ClosingDuringAStartNeitherHangsNorReports)
     Server.ServeStalled("/silent.mp3", 30000);
     for (bool closeFirst : {true, false}) {
         SCOPED_TRACE(closeFirst ? "closed, then freed" : "freed");
-        Form = std::make_unique<TForm1>();
+        Form = NewForm();
         StartStation(Server.URL("/silent.mp3"));
-        ASSERT_EQ(Form->StartupThreads.Running(), 1);
+        ASSERT_EQ(Form->Work.StartupThreads.Running(), 1);
         QTest::qWait(200);
         QElapsedTimer clock;
         clock.start();
@@ -281,7 +281,7 @@ TEST_P(PlaybackLoadingInputs, TakeEffectAfterTheReloadsPlayStep)
     EXPECT_EQ(Form->Playback.Phase(), TPlaybackPhase::Loading);
     EXPECT_TRUE(log.Texts.isEmpty()) << log.Texts.join(", ").toStdString();
     EXPECT_FALSE(Form->PlayButton->Visible());
-    EXPECT_EQ(Form->StartupThreads.Running(), 0);
+    EXPECT_EQ(Form->Work.StartupThreads.Running(), 0);
 
     // The design's status line reads "Connecting..." from the start, so the
     // play step's own "Connecting..." changes nothing there.
@@ -301,7 +301,7 @@ TEST_P(PlaybackLoadingInputs, TakeEffectAfterTheReloadsPlayStep)
             ASSERT_NE(Form->MediaPlayer1->State(), TMediaState::Playing);
             QTest::qWait(20);
         }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Form->StartupThreads.Running() == 0; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Form->Work.StartupThreads.Running() == 0; }, 5000));
         EXPECT_EQ(log.Texts.size(), 1) << log.Texts.join(", ").toStdString();
     }
     // One start, the reload's, whatever came before it.
@@ -327,14 +327,14 @@ TEST_F(PlaybackTest, AClosingDuringTheWatchdogsRestartEndsTheRestart)
 {
     const std::pair<const char*, std::function<void(TForm1&)>> closes[] = {
         {"the window's close", [](TForm1& Window) { Window.close(); }},
-        {"the desktop's Quit", [](TForm1& Window) { Window.MediaControls.OnQuit(); }},
+        {"the desktop's Quit", [](TForm1& Window) { Window.Options.MediaControls->OnQuit(); }},
     };
     for (const auto& [name, close] : closes) {
         SCOPED_TRACE(name);
-        Form = std::make_unique<TForm1>();
+        Form = NewForm();
         StartStation(Server.URL("/stream.mp3"));
         ASSERT_TRUE(WaitForStatus(QStringLiteral("Playing")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Form->StartupThreads.Running() == 0; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Work.StartupThreads.Running() == 0; }, 5000));
 
         // The stream stops by itself; the close is already waiting in the
         // event queue when the watchdog's tick runs.
@@ -347,7 +347,7 @@ TEST_F(PlaybackTest, AClosingDuringTheWatchdogsRestartEndsTheRestart)
                                           QStringLiteral("Connecting...")}));
 
         ASSERT_TRUE(QTest::qWaitFor([&] { return Form->NetState == nullptr; }, 5000)) << "the close did not run";
-        EXPECT_EQ(Form->StartupThreads.Running(), 0);
+        EXPECT_EQ(Form->Work.StartupThreads.Running(), 0);
         QTest::qWait(1000);
         EXPECT_NE(Form->MediaPlayer1->State(), TMediaState::Playing);
         EXPECT_FALSE(log.Texts.contains(QStringLiteral("Playing"))) << log.Texts.join(", ").toStdString();
@@ -513,11 +513,11 @@ TEST_F(PlaybackTest, StreamOverTlsPlaysOnlyWithATrustedCertificateForItsName)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);
         TLogCapture mediaLog("tolvane.media");
-        Form = std::make_unique<TForm1>();
+        Form = NewForm();
         if (row.TrustAuthority)
             Form->MediaPlayer1->AddTrustedCA(certificates.Authority.CertificatePem());
         StartStation(row.Address);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Form->StartupThreads.Running() == 0; }, StartTimeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Work.StartupThreads.Running() == 0; }, StartTimeoutMs));
         EXPECT_EQ(Form->PlayerStatus->Text(), QString::fromUtf8(row.Status));
         if (row.LoggedReason) {
             EXPECT_TRUE(mediaLog.AnyContains({QString::fromUtf8(row.LoggedReason)}))

@@ -69,11 +69,11 @@ protected:
     void RenewForm()
     {
         Form.reset();
-        Form = std::make_unique<TForm1>();
+        Form = NewForm();
         PrepareForm();
     }
 
-    void PrepareForm() { Form->ScheduleToday = [] { return Wednesday; }; }
+    void PrepareForm() { Form->Options.ScheduleToday = [] { return Wednesday; }; }
 
     // The configuration walk with one schedule entry and this schedule document.
     void LoadWith(const QByteArray& Schedule)
@@ -250,7 +250,7 @@ TEST_F(ScheduleTest, TodaysWeekdaySelectsItsTab)
         SCOPED_TRACE(row.Name);
         RenewForm();
         const QDate today = row.Today;
-        Form->ScheduleToday = [today] { return today; };
+        Form->Options.ScheduleToday = [today] { return today; };
         Server.ServeText("/livedata/schedule.xml", ScheduleOfDays(row.Days));
         RunScheduleStep();
 
@@ -345,7 +345,7 @@ TEST_F(ScheduleTest, BlocksScaleWithTheWindowAndALongDescriptionPushesTheNextDow
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.Width << " x " << row.Height);
         RenewForm();
-        Form->ScheduleToday = [] { return QDate(2024, 1, 7); };
+        Form->Options.ScheduleToday = [] { return QDate(2024, 1, 7); };
         Form->SetClientSize(row.Width, row.Height);
         Server.ServeText("/livedata/schedule.xml", schedule);
         RunScheduleStep();

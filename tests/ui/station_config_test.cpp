@@ -109,7 +109,7 @@ TEST_F(FormTest, WalkRecognisesEntryTypesByPositionIgnoringAsciiCase)
         ServeConfig("<radioplayer><config><stream>http://127.0.0.1:9/s</stream></config>" + row.Entries +
                     "</radioplayer>");
         form->StartupTimer->Fire();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form->DocumentFetches.Running() == 0; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->Work.DocumentFetches.Running() == 0; }, 20000));
         EXPECT_EQ(Errors.Messages.size(), row.Fails ? 1 : 0) << Errors.Messages.join(u'\n').toStdString();
         if (row.Fails) {
             EXPECT_TRUE(Errors.Messages.value(0).contains(QStringLiteral("visible")));
@@ -180,7 +180,7 @@ TEST_F(FormTest, NoDataStates)
         if (!row.BaseURL.isEmpty())
             form->Station.StationBaseURL = row.BaseURL;
         form->StartupTimer->Fire();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form->DocumentFetches.Running() == 0; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->Work.DocumentFetches.Running() == 0; }, 20000));
 
         EXPECT_TRUE(Errors.Messages.isEmpty()) << Errors.Messages.join(u'\n').toStdString();
         EXPECT_EQ(form->NoDataMsg->Text(), QStringLiteral("Sorry, No data available"));
@@ -216,7 +216,7 @@ TEST_F(FormTest, UnusableStationAddressIsAConfigurationError)
         qputenv("TOLVANE_STATION_URL", address);
         auto form = std::make_unique<TForm1>();
         form->StartupTimer->Fire();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form->DocumentFetches.Running() == 0; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->Work.DocumentFetches.Running() == 0; }, 20000));
         EXPECT_TRUE(form->PlayerStatus->Text().contains(QStringLiteral("TOLVANE_STATION_URL")));
         EXPECT_EQ(form->NoDataMsg->Text(), QStringLiteral("Sorry, No data available"));
         EXPECT_FALSE(form->LoadProgress->Visible());

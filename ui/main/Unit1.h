@@ -1,7 +1,11 @@
 #pragma once
 
-// The player's main window: its components under their design names, the
-// handlers bound to them, and the state the window's code shares.
+// The player's main window. Its public surface is the design's: the
+// components under their design names, the handlers bound to them, and the
+// state the design names (the station's addresses, the lists, the loading
+// screen and the playback controller, which the window shows); beyond it only
+// the one seam of window_options.h, through which its maker hands in the
+// desktop's services and tests set their knobs and wait for its work.
 // Everything here runs on the UI thread.
 
 #include <QDate>
@@ -13,8 +17,8 @@
 
 #include "core/document_limits.h"
 #include "core/failure_log_gate.h"
-#include "core/now_playing_document.h"
 #include "core/loading_screen.h"
+#include "core/now_playing_document.h"
 #include "core/playback_controller.h"
 #include "core/station_addresses.h"
 #include "core/station_walk.h"
@@ -24,13 +28,12 @@
 #include "platform/http/fetched_document.h"
 #include "platform/http/net_http_client.h"
 #include "platform/media/media_player.h"
-#include "platform/mpris/mpris_service.h"
 #include "platform/net_state/NetworkState.h"
 #include "platform/notifications/notification_center.h"
 #include "platform/phone/phone_dialer.h"
-#include "platform/power/sleep_inhibitor.h"
-#include "ui/toolkit/application_events.h"
 #include "platform/threads/background_threads.h"
+#include "ui/main/window_options.h"
+#include "ui/toolkit/application_events.h"
 #include "ui/toolkit/bitmap.h"
 #include "ui/toolkit/buttons.h"
 #include "ui/toolkit/error_report.h"
@@ -54,9 +57,14 @@ class TMemo;
 class TForm1 : public TForm {
     Q_OBJECT
 public:
-    // Builds the window in its design state and arms the one-shot start-up timer.
-    explicit TForm1(QWidget* AOwner = nullptr);
+    // Builds the window in its design state, binds the services Options hands
+    // in, and arms the one-shot start-up timer.
+    explicit TForm1(QWidget* AOwner = nullptr, TForm1Options AOptions = {});
     ~TForm1() override;
+
+    // ---- The seam beyond the design (window_options.h) ----
+    TForm1Options Options;
+    TForm1Work Work;
 
     // ---- Components of the design, in creation order ----
     TRectangle* Rectangle1;
@@ -135,22 +143,14 @@ public:
     TStringList<> AdvertImages;
     TStringList<> MenuLinks;
     int LogoTapCount = 0;
-    // Seeded from the clock at construction and at each configuration load.
-    QRandomGenerator Random;
 
     // ---- Start-up, reload and shutdown ----
     void FormClose(QObject* Sender, TCloseAction& Action);
-    // Once the window has closed: the update notice and any error message go
-    // with it, as with an application's main window.
-    void CloseOwnedWindows();
     void StartupTimerTimer(QObject* Sender);
     void ReloadStation();
     // Fetches the configuration off the UI thread and applies it on the UI
     // thread when it arrives; Then runs after a configuration was applied.
     void LoadStationConfig(std::function<void()> Then = {});
-    // The documents of the reload (configuration, schedules, update), each
-    // fetched on its own thread; the window cancels them when it closes.
-    TBackgroundThreads DocumentFetches{&RunGuarded};
 
     // ---- The loading screen ----
     // Where the reload stands: NoDataMsg and LoadProgress follow it (playback_display.cpp).
@@ -161,6 +161,8 @@ private:
     // controller drives and asks them (window_back_end.cpp).
     class TPlaybackBackEnd;
     std::unique_ptr<TPlaybackBackEnd> FPlaybackBackEnd;
+    // Cancels a start under way and waits for its thread.
+    void CancelStreamStart();
 
 public:
     // ---- Playback and the watchdog ----
@@ -171,13 +173,6 @@ public:
     void PlayButtonClick(QObject* Sender);
     void StopButtonClick(QObject* Sender);
     void RestartTimerTimer(QObject* Sender);
-    // Cancels a start under way and waits for its thread.
-    void CancelStreamStart();
-    // The start-up threads; the window waits for them before it goes.
-    TBackgroundThreads StartupThreads{&RunGuarded};
-    // How a start-up thread opens the stream (tests replace it to make it fail).
-    std::function<void(TMediaPlayer& Player, const QString& Address)> OpenStream =
-        [](TMediaPlayer& Player, const QString& Address) { Player.SetFileName(Address); };
 
     // ---- Menu tiles, navigation, keys and resizing ----
     // Builds one tile at the end of the menu and returns its picture's bitmap,
@@ -215,8 +210,6 @@ public:
     void AddScheduleShow(TScrollBox* Column, const TShowFields& Show, const QString& DayName);
     void ScheduleGesture(QObject* Sender, const TGestureEventInfo& EventInfo, bool& Handled);
     void ShowBlockResize(QObject* Sender);
-    // The local date whose weekday selects the day first shown; tests fix it.
-    std::function<QDate()> ScheduleToday = &QDate::currentDate;
 
     // ---- Update check ----
     // Fetches the update document off the UI thread; on the UI thread, opens
@@ -228,15 +221,6 @@ public:
     void MetaDataTimerTimer(QObject* Sender);
     // Fetches the picture of the now-playing line for the On Now page and tile.
     void ImageTimerTimer(QObject* Sender);
-    // The now-playing polls and On Now pictures on their way, off the UI thread.
-    TBackgroundThreads NowPlayingPolls{&RunGuarded};
-    TBackgroundThreads PictureFetches{&RunGuarded};
-    TCancelToken NowPlayingFetch = std::make_shared<TCancellation>();
-    // The longest one poll may take, request to last byte (ms): well inside the
-    // 20-second tick, so that a slow answer is a failed poll and the next tick
-    // finds no poll on its way. Tests lower it.
-    int NowPlayingPollTimeout = DocumentLimits::NowPlayingTransferMs;
-    TCancelToken PictureFetch = std::make_shared<TCancellation>();
     // Starts the image loader thread over ImageLoadQueue and returns at once.
     void ProcessImageList();
     bool HandleAppEvent(TApplicationEvent AAppEvent, QObject* AContext);
@@ -244,34 +228,32 @@ public:
     void PresentNowPlayingNotification();
     void NotificationCenter1ReceiveLocalNotification(QObject* Sender, const TNotification& ANotification);
     TNotificationCenter NotificationCenter1;
-    // The image loader threads, one per run; the window waits for them before it goes.
-    TBackgroundThreads ImageLoaderThreads{&RunGuarded};
-    // The loader's downloads: how many run at once (each on its own
-    // connection), and how long one picture's whole transfer may take before
-    // the logo stands in for it.
-    int PictureConnections = 4;
-    int PictureTransferMs = DocumentLimits::PictureTransferMs;
-    // Reports the window minimised or hidden as the application in the background.
-    std::unique_ptr<TApplicationEventService> ApplicationEventService;
 
-    // ---- The desktop's media controls ----
-    // Offered on the session bus by the application's start (tests use a bus of their own).
-    TMprisService MediaControls;
-    void PublishMediaControls();
+    // ---- The desktop's media controls (Options.MediaControls) ----
+    // What their requests run: what the media keys do.
     void MediaControlsPlay();
     void MediaControlsStop();
     void MediaControlsPlayPause();
     void MediaControlsRaise();
-
-    // ---- Sleep ----
-    // Keeps the computer awake while the stream plays (tests give it a bus of their own).
-    TSleepInhibitor SleepInhibitor;
 
 protected:
     // The box of the page shown, for the scroll keys (page_scrolling.cpp).
     TControl* KeyScrollTarget() override;
 
 private:
+    // Once the window has closed: the update notice and any error message go
+    // with it, as with an application's main window.
+    void CloseOwnedWindows();
+    // Seeded from the clock at construction and at each configuration load.
+    QRandomGenerator Random;
+    // The now-playing poll and the On Now picture on their way.
+    TCancelToken NowPlayingFetch = std::make_shared<TCancellation>();
+    TCancelToken PictureFetch = std::make_shared<TCancellation>();
+    // Reports the window minimised or hidden as the application in the background.
+    std::unique_ptr<TApplicationEventService> ApplicationEventService;
+    // What the media controls show: the playback controller's state.
+    void PublishMediaControls();
+
     void CreateDesign();
     void CreateHeader(TScrollBox* Parent);
     void CreateNowPlayingBar(TScrollBox* Parent);

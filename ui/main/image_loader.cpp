@@ -109,11 +109,11 @@ void TForm1::ProcessImageList()
     run->Logo = LogoImage->Bitmap();
 
     TPicturePrefetch::TSettings settings;
-    settings.Connections = PictureConnections;
+    settings.Connections = Options.PictureConnections;
     settings.MaxBodyBytes = DocumentLimits::Picture;
-    settings.MaxTransferMs = PictureTransferMs;
+    settings.MaxTransferMs = Options.PictureTransferMs;
 
-    ImageLoaderThreads.Start([this, run, settings](TBackgroundThreads::TThread& thread) {
+    Work.ImageLoaderThreads.Start([this, run, settings](TBackgroundThreads::TThread& thread) {
         // On the loader thread. Lookups by text ignore letter case and the
         // first match wins; the list's own lookup is a scan, which made a run
         // of thousands of pictures take time in their square, so the first

@@ -18,12 +18,12 @@ void TForm1::MetaDataTimerTimer(QObject*)
     if (!Playback.NowPlayingTick())
         return;
     // A poll still on its way finishes this one too: one request at a time.
-    if (NowPlayingPolls.Running() > 0 && !NowPlayingFetch->Cancelled())
+    if (Work.NowPlayingPolls.Running() > 0 && !NowPlayingFetch->Cancelled())
         return;
     // A stop or a reload cancels the poll, so a late answer shows nothing; an
-    // answer slower than NowPlayingPollTimeout is a failed poll.
+    // answer slower than Options.NowPlayingPollTimeout is a failed poll.
     NowPlayingFetch = NetHTTPRequest1.FetchTexts(
-        NowPlayingPolls, {Station.MetaDataURL}, {DocumentLimits::NowPlaying, NowPlayingPollTimeout},
+        Work.NowPlayingPolls, {Station.MetaDataURL}, {DocumentLimits::NowPlaying, Options.NowPlayingPollTimeout},
         [this](const std::vector<TFetchedText>& Outcomes) { ReceiveNowPlayingDocument(Outcomes.front()); });
 }
 

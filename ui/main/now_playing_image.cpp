@@ -27,7 +27,7 @@ void TForm1::ImageTimerTimer(QObject*)
     const qreal side = std::max(OnNowPage->Width(), OnNowPage->Height()) * devicePixelRatioF();
     const QSize shownAt(int(std::ceil(side)), int(std::ceil(side)));
     PictureFetch = NetHTTPRequest1.FetchPicture(
-        PictureFetches, address, {DocumentLimits::Picture, TNetHTTPRequest::MaxWholeTransferTimeout, shownAt},
+        Work.PictureFetches, address, {DocumentLimits::Picture, TNetHTTPRequest::MaxWholeTransferTimeout, shownAt},
         [this, address](const TPictureDownload& Outcome) {
             // On the UI thread. No picture (no address, no connection, a
             // status other than 200, bytes that do not decode): the logo.

@@ -4,6 +4,7 @@
 #include "ui/main/window_back_end.h"
 
 #include "core/log_categories.h"
+#include "platform/power/sleep_inhibitor.h"
 #include "platform/settings/station_setting.h"
 #include "ui/toolkit/error_report.h"
 #include "ui/update/Unit2.h"
@@ -16,8 +17,9 @@
 
 TForm1* Form1 = nullptr;
 
-TForm1::TForm1(QWidget* AOwner)
+TForm1::TForm1(QWidget* AOwner, TForm1Options AOptions)
     : TForm(AOwner),
+      Options(std::move(AOptions)),
       FPlaybackBackEnd(std::make_unique<TPlaybackBackEnd>(*this)),
       Playback(*FPlaybackBackEnd, *FPlaybackBackEnd, Station, Loading)
 {
@@ -60,14 +62,17 @@ TForm1::~TForm1()
     // background run for it: each is cancelled and waited for (briefly: a
     // cancel ends their transfers at once).
     ApplicationEventService.reset();
-    DocumentFetches.Shutdown();
-    NowPlayingPolls.Shutdown();
-    PictureFetches.Shutdown();
-    ImageLoaderThreads.Shutdown();
-    StartupThreads.CancelAll();
-    if (StartupThreads.Running() > 0)
+    Work.DocumentFetches.Shutdown();
+    Work.NowPlayingPolls.Shutdown();
+    Work.PictureFetches.Shutdown();
+    Work.ImageLoaderThreads.Shutdown();
+    Work.StartupThreads.CancelAll();
+    if (Work.StartupThreads.Running() > 0)
         MediaPlayer1->Stop();
-    StartupThreads.Shutdown();
+    Work.StartupThreads.Shutdown();
+    // The sleep lock outlives the window: nothing plays for it any more.
+    if (Options.SleepInhibitor)
+        Options.SleepInhibitor->SetHeld(false);
     if (Form1 == this)
         Form1 = nullptr;
 }
@@ -84,7 +89,7 @@ void TForm1::ReloadStation()
     MetaDataTimer->SetEnabled(false);
     ImageTimer->SetEnabled(false);
     // Nothing of an earlier load may land in the new one.
-    DocumentFetches.CancelAll();
+    Work.DocumentFetches.CancelAll();
     NowPlayingFetch->Cancel();
     PictureFetch->Cancel();
 
@@ -136,16 +141,16 @@ void TForm1::FormClose(QObject*, TCloseAction&)
     // window. Nor any document or picture on its way. All are cancelled before
     // any is waited for; cancelled transfers end at once, so the waits here are
     // short whatever the network does.
-    ImageLoaderThreads.CancelAll();
-    DocumentFetches.CancelAll();
-    NowPlayingPolls.CancelAll();
-    PictureFetches.CancelAll();
+    Work.ImageLoaderThreads.CancelAll();
+    Work.DocumentFetches.CancelAll();
+    Work.NowPlayingPolls.CancelAll();
+    Work.PictureFetches.CancelAll();
     // A start still under way must not report to a closing window.
     CancelStreamStart();
-    ImageLoaderThreads.CancelAndJoin();
-    DocumentFetches.CancelAndJoin();
-    NowPlayingPolls.CancelAndJoin();
-    PictureFetches.CancelAndJoin();
+    Work.ImageLoaderThreads.CancelAndJoin();
+    Work.DocumentFetches.CancelAndJoin();
+    Work.NowPlayingPolls.CancelAndJoin();
+    Work.PictureFetches.CancelAndJoin();
     NetState.reset();
     NotificationCenter1.CancelAll();
 }

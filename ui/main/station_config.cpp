@@ -30,7 +30,7 @@ void TForm1::LoadStationConfig(std::function<void()> Then)
     }
     qCDebug(LogConfig).noquote() << "requesting station configuration from" << AddressForLog(Station.StationBaseURL);
     // "Loading..." at 5 stays up while the document is on its way.
-    NetHTTPRequest1.FetchTexts(DocumentFetches, {Station.ConfigurationURL()}, {DocumentLimits::StationConfig},
+    NetHTTPRequest1.FetchTexts(Work.DocumentFetches, {Station.ConfigurationURL()}, {DocumentLimits::StationConfig},
                                [this, then = std::move(Then)](const std::vector<TFetchedText>& Outcomes) {
                                    ReceiveStationConfig(Outcomes.front(), then);
                                });
@@ -73,7 +73,7 @@ void TForm1::ReceiveStationConfig(const TFetchedText& Outcome, std::function<voi
 
 void TForm1::FetchSchedulesAhead(const QStringList& URLs, std::function<void()> Then)
 {
-    NetHTTPRequest1.FetchTexts(DocumentFetches, URLs, {DocumentLimits::Schedule},
+    NetHTTPRequest1.FetchTexts(Work.DocumentFetches, URLs, {DocumentLimits::Schedule},
                                [this, then = std::move(Then)](const std::vector<TFetchedText>& Outcomes) {
                                    SchedulesAhead = Outcomes;
                                    if (then)

@@ -18,7 +18,7 @@
 
 void TForm1::CheckForUpdate(std::function<void()> Then)
 {
-    NetHTTPRequest1.FetchTexts(DocumentFetches, {Station.UpdateURL()}, {DocumentLimits::UpdateDocument},
+    NetHTTPRequest1.FetchTexts(Work.DocumentFetches, {Station.UpdateURL()}, {DocumentLimits::UpdateDocument},
                                [this, then = std::move(Then)](const std::vector<TFetchedText>& Outcomes) {
                                    // On the UI thread. A Version or line that cannot be read ends
                                    // here with its error, and what was to follow does not run.

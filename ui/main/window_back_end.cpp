@@ -15,7 +15,7 @@ bool TForm1::TPlaybackBackEnd::PlayerHasMedia() const
 
 bool TForm1::TPlaybackBackEnd::StartsRunning() const
 {
-    return Form.StartupThreads.Running() > 0;
+    return Form.Work.StartupThreads.Running() > 0;
 }
 
 double TForm1::TPlaybackBackEnd::Volume() const
@@ -27,7 +27,7 @@ TCancelToken TForm1::TPlaybackBackEnd::StartStream(const QString& Address, std::
 {
     TMediaPlayer* player = Form.MediaPlayer1.get();
     std::mutex* serialLock = &Form.StreamStartLock;
-    return Form.StartupThreads.Start([player, serialLock, Address, open = Form.OpenStream,
+    return Form.Work.StartupThreads.Start([player, serialLock, Address, open = Form.Options.OpenStream,
                                       outcome = std::move(Outcome)](TBackgroundThreads::TThread& thread) {
         bool playing = false;
         try {
@@ -70,7 +70,7 @@ void TForm1::TPlaybackBackEnd::ResumePlayer()
     // Play reopens a stopped stream and may wait on the network, so it runs as
     // a start-up thread does, off the UI thread; the window cancels it like a start.
     TMediaPlayer* player = Form.MediaPlayer1.get();
-    Form.StartupThreads.Start([player](TBackgroundThreads::TThread&) { player->Play(); });
+    Form.Work.StartupThreads.Start([player](TBackgroundThreads::TThread&) { player->Play(); });
 }
 
 void TForm1::TPlaybackBackEnd::SetVolume(double Volume)
@@ -97,8 +97,8 @@ void TForm1::TPlaybackBackEnd::EndStarts()
 {
     // Stopping cancels an open under way, so the start-up thread ends at once;
     // its outcome is dropped. A player that is not opening is left alone.
-    Form.StartupThreads.CancelAll();
-    if (Form.StartupThreads.Running() > 0)
+    Form.Work.StartupThreads.CancelAll();
+    if (Form.Work.StartupThreads.Running() > 0)
         Form.MediaPlayer1->Stop();
-    Form.StartupThreads.CancelAndJoin();
+    Form.Work.StartupThreads.CancelAndJoin();
 }
