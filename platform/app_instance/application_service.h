@@ -17,6 +17,8 @@
 // once its event loop runs. Any process of the same desktop session may ask,
 // as with the media controls: the session bus admits only that user.
 
+#include "platform/dbus/bus_name.h"
+
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QObject>
@@ -25,7 +27,6 @@
 #include <QVariantMap>
 
 #include <functional>
-#include <optional>
 
 class TApplicationService : public QObject, protected QDBusContext {
     Q_OBJECT
@@ -72,8 +73,6 @@ public slots:
     void ActivateAction(const QString& ActionName, const QVariantList& Parameter, const QVariantMap& PlatformData);
 
 private:
-    std::optional<QDBusConnection> FBus;
-    bool FObjectRegistered = false;
-    bool FNameOwned = false;
+    TBusName FName;
     QString FClaimError;
 };

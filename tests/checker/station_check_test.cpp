@@ -4,10 +4,9 @@
 #include "checker/station_check.h"
 #include "tests/support/demo_station_process.h"
 #include "tests/support/local_server.h"
+#include "tests/support/test_pictures.h"
 
-#include <QBuffer>
 #include <QDate>
-#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,17 +20,6 @@
 #include <optional>
 
 namespace {
-
-QByteArray Png(int Width, int Height)
-{
-    QImage image(Width, Height, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // A small station with every kind of document; each row of the table below
 // breaks one thing of it.
@@ -81,7 +69,7 @@ protected:
         Server.ServeText("/livedata/radioplayerupdate.xml", Documents.Update);
         for (const char* picture : {"/icons/onnow.png", "/icons/schedule.png", "/icons/about.png", "/adverts/ad.png",
                                     "/shows/show.png"})
-            Server.ServeText(picture, Png(64, 64), "image/png");
+            Server.ServeText(picture, PngPicture(Qt::darkGreen, 64, 64), "image/png");
         Server.ServeEndlessAudio("/stream.mp3", TestAudioLoop(), 12000);
     }
 
@@ -183,7 +171,7 @@ const TBrokenStation BrokenStations[] = {
      [](TStationDocuments&, LocalServer& s) { s.ServeText("/icons/onnow.png", "not a picture", "image/png"); },
      TGrade::Error, "pictures", "stays empty", 2},
     {"PictureFarLargerThanShown",
-     [](TStationDocuments&, LocalServer& s) { s.ServeText("/icons/onnow.png", Png(1600, 1200), "image/png"); },
+     [](TStationDocuments&, LocalServer& s) { s.ServeText("/icons/onnow.png", PngPicture(Qt::darkGreen, 1600, 1200), "image/png"); },
      TGrade::Warning, "pictures", "far larger", 1},
     {"MarkupInTheNowPlayingLine",
      [](TStationDocuments& d, LocalServer&) { Replace(d.NowPlaying, "<LIVETEXT>Morning Tide", "<LIVETEXT><i>Morning</i> Tide"); },

@@ -10,6 +10,7 @@
 #include "core/loading_screen.h"
 #include "core/playback_controller.h"
 #include "core/station_addresses.h"
+#include "tests/support/playback_phase_name.h"
 
 #include <gtest/gtest.h>
 
@@ -136,16 +137,3 @@ struct ControllerRig {
     TLoadingScreen Loading;
     TPlaybackController Controller{BackEnd, BackEnd, Station, Loading};
 };
-
-inline const char* PhaseName(TPlaybackPhase Phase)
-{
-    switch (Phase) {
-    case TPlaybackPhase::Loading: return "loading";
-    case TPlaybackPhase::Connecting: return "connecting";
-    case TPlaybackPhase::Playing: return "playing";
-    case TPlaybackPhase::Stopped: return "stopped";
-    case TPlaybackPhase::Restarting: return "restarting";
-    case TPlaybackPhase::Closing: return "closing";
-    }
-    return "";
-}

@@ -4,10 +4,9 @@
 // station check give the same outcomes for the same answers.
 #include "platform/http/document_fetcher.h"
 #include "tests/support/local_server.h"
+#include "tests/support/test_pictures.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
-#include <QImage>
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -15,17 +14,6 @@
 #include <optional>
 
 namespace {
-
-QByteArray Png(int Side)
-{
-    QImage picture(Side, Side, QImage::Format_ARGB32);
-    picture.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return bytes;
-}
 
 class DocumentFetcherTest : public testing::Test {
 protected:
@@ -136,10 +124,10 @@ TEST_F(DocumentFetcherTest, ACancelledFetchEndsAtOnceAndHandsNothingBack)
 // check's in-line ones: the check reports what the player meets.
 TEST_F(DocumentFetcherTest, PicturesArriveAsTheyDecodeOffTheThreadAndInLine)
 {
-    Server.ServeText("/big.png", Png(400), "image/png");
+    Server.ServeText("/big.png", PngPicture(Qt::red, 400, 400), "image/png");
     Server.ServeText("/missing.png", "<html>not here</html>", "text/html", 404);
     Server.ServeText("/junk.png", "these are no picture's bytes", "image/png");
-    Server.ServeText("/huge.png", Png(300), "image/png");
+    Server.ServeText("/huge.png", PngPicture(Qt::red, 300, 300), "image/png");
     LocalServer refusing;
     const QString refused = refusing.URL("/gone.png");
     refusing.Stop();

@@ -4,7 +4,7 @@
 #include "tests/support/local_server.h"
 #include "tests/support/row_names.h"
 #include "tests/support/sanitizer_build.h"
-#include "tests/support/test_authority.h"
+#include "tests/support/tls_servers.h"
 
 #include <httplib.h>
 
@@ -467,12 +467,10 @@ TEST_F(HttpClientTest, GivesUpOnAConnectionThatIsNeverAccepted)
 
 TEST_F(HttpClientTest, RefusesAServerWhoseCertificateNobodyVouchesFor)
 {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "ThreadSanitizer stops a multi-threaded process that starts openssl";
-#endif
+    TOLVANE_SKIP_UNDER_THREAD_SANITIZER("openssl");
     // Signed by an authority of the test's own, which the client was never given.
-    TTestCertificates certificates;
-    LocalServer server(certificates.ForThisHost);
+    TTlsServers tls;
+    LocalServer& server = tls.ThisHost;
     server.ServeText("/", "secret", "text/plain");
     const auto message = FailureOf([&] { Request.Get(server.URL("/")); });
     ASSERT_TRUE(message.has_value());
@@ -483,19 +481,16 @@ TEST_F(HttpClientTest, RefusesAServerWhoseCertificateNobodyVouchesFor)
 
 TEST_F(HttpClientTest, AnAddedAuthorityIsTrustedAndTheHostNameStillChecked)
 {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "ThreadSanitizer stops a multi-threaded process that starts openssl";
-#endif
-    TTestCertificates certificates;
-    LocalServer secure(certificates.ForThisHost);
-    LocalServer otherName(certificates.ForAnotherHost);
-    for (LocalServer* server : {&secure, &otherName})
-        server->ServeText("/doc.xml", "<station/>");
+    TOLVANE_SKIP_UNDER_THREAD_SANITIZER("openssl");
+    TTlsServers tls;
+    LocalServer& secure = tls.ThisHost;
+    LocalServer& otherName = tls.AnotherHost;
+    tls.OnBoth([](LocalServer& Each) { Each.ServeText("/doc.xml", "<station/>"); });
 
     // Before the authority is added the client trusts only the system's.
     ASSERT_TRUE(FailureOf([&] { Request.Get(secure.URL("/doc.xml")); }).has_value());
 
-    Client.AddTrustedCA(certificates.Authority.CertificatePem());
+    Client.AddTrustedCA(tls.AuthorityPem());
     EXPECT_EQ(Request.Get(secure.URL("/doc.xml")).ContentAsString, QStringLiteral("<station/>"));
     const auto message = FailureOf([&] { Request.Get(otherName.URL("/doc.xml")); });
     ASSERT_TRUE(message.has_value()) << "a trusted authority's certificate for another name";

@@ -53,16 +53,13 @@ private:
     uint FNextId = 1;
 };
 
-class BackgroundTest : public LiveTest {
+class BackgroundTest : public WithPrivateSessionBus<LiveTest> {
 protected:
     void SetUp() override
     {
-#ifdef TOLVANE_THREAD_SANITIZER
-        GTEST_SKIP() << "starts a bus daemon, which a thread-sanitized process must not fork";
-#endif
-        LiveTest::SetUp();
-        Bus = std::make_unique<PrivateSessionBus>();
-        ASSERT_FALSE(Bus->Address.isEmpty()) << "dbus-daemon did not start";
+        WithPrivateSessionBus::SetUp();
+        if (!Bus)
+            return;
         QDBusConnection service = Bus->Connect(ServiceConnection);
         ASSERT_TRUE(service.isConnected());
         ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &Service,
@@ -70,14 +67,6 @@ protected:
         ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.Notifications")));
         Form->NotificationCenter1.SetBus(CenterBus());
     }
-    void TearDown() override
-    {
-        if (!Bus)
-            return;   // skipped
-        LiveTest::TearDown();
-        Bus.reset();
-    }
-
     QDBusConnection CenterBus() const { return Bus->Connect(CenterConnection); }
 
     bool WaitForNotifications(int Count)
@@ -91,7 +80,6 @@ protected:
 
     const QString ServiceConnection = QStringLiteral("tolvane-test-notification-service");
     const QString CenterConnection = QStringLiteral("tolvane-test-notification-center");
-    std::unique_ptr<PrivateSessionBus> Bus;
     RecordingNotificationService Service;
 };
 

@@ -5,27 +5,15 @@
 // stream plays on demand, and a second server carries the station's live
 // documents and pictures so that it can fail while the stream goes on.
 
+#include "tests/support/test_pictures.h"
 #include "tests/ui/form_fixture.h"
 
 #include <httplib.h>
 
-#include <QBuffer>
 #include <QTest>
 
 #include <atomic>
 #include <memory>
-
-// Pictures as a station serves them.
-inline QByteArray PngPicture(QColor Colour, int Width = 4, int Height = 4)
-{
-    QImage picture(Width, Height, QImage::Format_ARGB32);
-    picture.fill(Colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return bytes;
-}
 
 // The colour of a bitmap's first pixel, to tell pictures apart.
 inline QColor FirstPixel(const TBitmap* Bitmap)

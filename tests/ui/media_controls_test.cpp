@@ -47,16 +47,13 @@ public slots:
     }
 };
 
-class MediaControlsTest : public LiveTest {
+class MediaControlsTest : public WithPrivateSessionBus<LiveTest> {
 protected:
     void SetUp() override
     {
-#ifdef TOLVANE_THREAD_SANITIZER
-        GTEST_SKIP() << "starts a bus daemon, which a thread-sanitized process must not fork";
-#endif
-        LiveTest::SetUp();
-        Bus = std::make_unique<PrivateSessionBus>();
-        ASSERT_FALSE(Bus->Address.isEmpty()) << "dbus-daemon did not start";
+        WithPrivateSessionBus::SetUp();
+        if (!Bus)
+            return;
         Form->Station.StreamURL = Server.URL("/stream.mp3");
         Form->Options.MediaControls->Register(Bus->Connect(PlayerConnection));
         ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Options.MediaControls->NameOwned(); }, 5000));
@@ -64,14 +61,6 @@ protected:
                                      QStringLiteral("PropertiesChanged"), &Recorder,
                                      SLOT(Changed(QString, QVariantMap, QStringList))));
     }
-    void TearDown() override
-    {
-        if (!Bus)
-            return;   // skipped
-        LiveTest::TearDown();
-        Bus.reset();
-    }
-
     QDBusConnection Client() const { return Bus->Connect(ClientConnection); }
 
     // A call as the desktop makes it; the player answers on this same thread,
@@ -128,7 +117,6 @@ protected:
 
     const QString PlayerConnection = QStringLiteral("tolvane-test-mpris-player");
     const QString ClientConnection = QStringLiteral("tolvane-test-mpris-client");
-    std::unique_ptr<PrivateSessionBus> Bus;
     PropertiesRecorder Recorder;
 };
 

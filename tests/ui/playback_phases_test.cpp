@@ -5,6 +5,7 @@
 // new start begins and whether sound follows. The inputs over "Loading..."
 // have their own table (PlaybackLoadingInputs, playback_test.cpp).
 #include "tests/support/log_capture.h"
+#include "tests/support/playback_phase_name.h"
 #include "tests/support/row_names.h"
 #include "tests/ui/playback_fixture.h"
 
@@ -32,19 +33,6 @@ enum class TSetup {
     ClosedWhilePlaying,  // the window closed while playing
     ClosedWhenStopped,   // the window closed after a stop
 };
-
-const char* PhaseName(TPlaybackPhase Phase)
-{
-    switch (Phase) {
-    case TPlaybackPhase::Loading: return "loading";
-    case TPlaybackPhase::Connecting: return "connecting";
-    case TPlaybackPhase::Playing: return "playing";
-    case TPlaybackPhase::Stopped: return "stopped";
-    case TPlaybackPhase::Restarting: return "restarting";
-    case TPlaybackPhase::Closing: return "closing";
-    }
-    return "";
-}
 
 const char* SetupName(TSetup Setup)
 {

@@ -3,7 +3,7 @@
 // restart, and the stream's TLS checks.
 #include "tests/support/log_capture.h"
 #include "tests/support/sanitizer_build.h"
-#include "tests/support/test_authority.h"
+#include "tests/support/tls_servers.h"
 #include "tests/ui/playback_fixture.h"
 
 #include <QElapsedTimer>
@@ -488,14 +488,9 @@ INSTANTIATE_TEST_SUITE_P(Outages, PlaybackOutage,
 
 TEST_F(PlaybackTest, StreamOverTlsPlaysOnlyWithATrustedCertificateForItsName)
 {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "ThreadSanitizer stops a multi-threaded process that starts openssl";
-#endif
-    TTestCertificates certificates;
-    LocalServer secure(certificates.ForThisHost);
-    LocalServer otherName(certificates.ForAnotherHost);
-    for (LocalServer* server : {&secure, &otherName})
-        server->ServeEndlessAudio("/stream.mp3", TestAudioLoop(), 12000);
+    TOLVANE_SKIP_UNDER_THREAD_SANITIZER("openssl");
+    TTlsServers tls;
+    tls.OnBoth([](LocalServer& Each) { Each.ServeEndlessAudio("/stream.mp3", TestAudioLoop(), 12000); });
 
     const struct {
         const char* Name;
@@ -504,10 +499,10 @@ TEST_F(PlaybackTest, StreamOverTlsPlaysOnlyWithATrustedCertificateForItsName)
         const char* Status;
         const char* LoggedReason;
     } rows[] = {
-        {"trusted", secure.URL("/stream.mp3"), true, "Playing", nullptr},
-        {"an authority the system does not know", secure.URL("/stream.mp3"), false, "Failed to Connect",
+        {"trusted", tls.ThisHost.URL("/stream.mp3"), true, "Playing", nullptr},
+        {"an authority the system does not know", tls.ThisHost.URL("/stream.mp3"), false, "Failed to Connect",
          "certificate failed verification"},
-        {"a certificate for another host name", otherName.URL("/stream.mp3"), true, "Failed to Connect",
+        {"a certificate for another host name", tls.AnotherHost.URL("/stream.mp3"), true, "Failed to Connect",
          "does not match hostname"},
     };
     for (const auto& row : rows) {
@@ -515,7 +510,7 @@ TEST_F(PlaybackTest, StreamOverTlsPlaysOnlyWithATrustedCertificateForItsName)
         TLogCapture mediaLog("tolvane.media");
         Form = NewForm();
         if (row.TrustAuthority)
-            Form->MediaPlayer1->AddTrustedCA(certificates.Authority.CertificatePem());
+            Form->MediaPlayer1->AddTrustedCA(tls.AuthorityPem());
         StartStation(row.Address);
         ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Work.StartupThreads.Running() == 0; }, StartTimeoutMs));
         EXPECT_EQ(Form->PlayerStatus->Text(), QString::fromUtf8(row.Status));

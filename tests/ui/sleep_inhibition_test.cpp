@@ -95,27 +95,20 @@ private:
     std::vector<std::pair<QDBusConnection, QDBusMessage>> FWaiting;
 };
 
-class SleepInhibitionTest : public LiveTest {
+class SleepInhibitionTest : public WithPrivateSessionBus<LiveTest> {
 protected:
     void SetUp() override
     {
-#ifdef TOLVANE_THREAD_SANITIZER
-        GTEST_SKIP() << "starts a bus daemon, which a thread-sanitized process must not fork";
-#endif
-        LiveTest::SetUp();
-        Bus = std::make_unique<PrivateSessionBus>();
-        ASSERT_FALSE(Bus->Address.isEmpty()) << "dbus-daemon did not start";
+        WithPrivateSessionBus::SetUp();
+        if (!Bus)
+            return;
         Form->Station.StreamURL = Server.URL("/stream.mp3");
         Form->Options.SleepInhibitor->SetBus(QDBusConnection::connectToBus(Bus->Address, PlayerConnection));
     }
-    void TearDown() override
+    void BusEnding() override
     {
-        if (!Bus)
-            return;   // skipped
-        LiveTest::TearDown();
         QDBusConnection::disconnectFromBus(PlayerConnection);
         QDBusConnection::disconnectFromBus(ServiceConnection);
-        Bus.reset();
     }
 
     void OfferLoginManager()
@@ -138,7 +131,6 @@ protected:
 
     const QString PlayerConnection = QStringLiteral("tolvane-test-sleep-player");
     const QString ServiceConnection = QStringLiteral("tolvane-test-login-manager");
-    std::unique_ptr<PrivateSessionBus> Bus;
     RecordingLoginManager LoginManager;
 };
 
