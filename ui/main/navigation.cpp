@@ -3,6 +3,7 @@
 #include "ui/main/Unit1.h"
 
 #include "core/key_codes.h"
+#include "core/version_order.h"
 
 void TForm1::MenuButtonClick(QObject*)
 {
@@ -23,7 +24,7 @@ void TForm1::LogoImageClick(QObject* Sender)
     ++LogoTapCount;
     // Only the fourth tap in a row; the next now-playing line replaces the text.
     if (LogoTapCount == 4)
-        Playback.ShowOnNowPlayingLine(QStringLiteral("Version 1.1 (Build 4)"));
+        Playback.ShowOnNowPlayingLine(PlayerVersionLine());
     MenuButtonClick(Sender);
 }
 
