@@ -290,7 +290,7 @@ Figures ScheduleRun(LocalServer& Server, int Shows)
     auto form = NewWindow(Server);
     Figures figures;
     figures.Fetching = ParseMs(Server, "/livedata/radioplayer.xml") + ParseMs(Server, "/livedata/schedule.xml");
-    form->Options.ScheduleToday = [] { return QDate(2024, 1, 7); };  // a Sunday: the first tab
+    form->Options.ScheduleToday = [] { return QDate(2024, 1, 7); };   // a Sunday: the first tab
     const UITime step = UIThreadTime([&](std::function<void()> Done) { form->LoadStationConfig(std::move(Done)); });
     figures.Total = step.Wall;
     figures.Cpu = step.Cpu;

@@ -310,8 +310,8 @@ void DrippingPoll()
     form.Work.NowPlayingPolls.CancelAndJoin();
     std::printf("A now-playing answer dripping at 4 bytes a second (bound %d ms, tick %d ms): the poll failed after "
                 "%.0f ms, the line shown is \"%s\", the next tick %s\n",
-                form.Options.NowPlayingPollTimeout, form.MetaDataTimer->Interval(), pollMs, qPrintable(form.MetaData->Text()),
-                polledAgain ? "polled again" : "found the poll still on its way");
+                form.Options.NowPlayingPollTimeout, form.MetaDataTimer->Interval(), pollMs,
+                qPrintable(form.MetaData->Text()), polledAgain ? "polled again" : "found the poll still on its way");
 }
 
 }   // namespace

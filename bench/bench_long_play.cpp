@@ -138,8 +138,7 @@ int main(int argc, char** argv)
         TForm1 form;
         form.show();
         // The start-up timer runs the reload as at a real start.
-        if (!RunEventLoopUntil([&] { return !form.Loading.Up() && form.PlayerStatus->Text() == "Playing"; },
-                     60000)) {
+        if (!RunEventLoopUntil([&] { return !form.Loading.Up() && form.PlayerStatus->Text() == "Playing"; }, 60000)) {
             std::fprintf(stderr, "the demo station did not play: status \"%s\"\n",
                          qPrintable(form.PlayerStatus->Text()));
             exitCode = 1;

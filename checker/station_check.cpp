@@ -69,8 +69,8 @@ void CheckHTTPS(TCheckReport& Report, const TCheckOptions& Options)
     client.ConnectionTimeout = std::min(Options.TimeoutSeconds, 2) * 1000;
     client.ResponseTimeout = client.ConnectionTimeout;
     TDocumentFetcher fetcher(client);
-    const TFetchedText answer =
-        fetcher.FetchTextNow(secure + QLatin1String(StationDocuments::ConfigurationPath), {DocumentLimits::StationConfig});
+    const TFetchedText answer = fetcher.FetchTextNow(secure + QLatin1String(StationDocuments::ConfigurationPath),
+                                                     {DocumentLimits::StationConfig});
     // No https (no answer at all): nothing to suggest.
     if (answer.Received && answer.StatusCode == 200)
         Report.Add(TGrade::Warning, QStringLiteral("configuration"), Options.StationURL,
@@ -105,7 +105,8 @@ TCheckReport RunStationCheck(const TCheckOptions& Options)
 
     auto fetchDocument = [&fetcher](const QString& URL, TXMLDocument& Document) {
         // The schedule's status is not examined either.
-        if (const QString failure = ReadFetchedDocument(fetcher.FetchTextNow(URL, {DocumentLimits::Schedule}), Document);
+        if (const QString failure =
+                ReadFetchedDocument(fetcher.FetchTextNow(URL, {DocumentLimits::Schedule}), Document);
             !failure.isEmpty())
             throw EAppError(failure);
     };

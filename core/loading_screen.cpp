@@ -10,7 +10,7 @@ namespace {
 constexpr qreal BarMin = 0;
 constexpr qreal BarMax = 100;
 
-}  // namespace
+}   // namespace
 
 TLoadingScreen::TLoadingScreen(QObject* Parent) : QObject(Parent) {}
 

@@ -16,11 +16,10 @@ namespace {
 // What the now-playing line reads when no feed line is shown: the station's name.
 const QString StationLine = QStringLiteral("Tolvane Radio ");
 
-}  // namespace
+}   // namespace
 
 TPlaybackController::TPlaybackController(IPlaybackBackEnd& BackEnd, INetworkQuestions& Network,
-                                         const TStationAddresses& Station, TLoadingScreen& Loading,
-                                         QObject* Parent)
+                                         const TStationAddresses& Station, TLoadingScreen& Loading, QObject* Parent)
     : QObject(Parent),
       FBackEnd(BackEnd),
       FNetwork(Network),
@@ -28,8 +27,7 @@ TPlaybackController::TPlaybackController(IPlaybackBackEnd& BackEnd, INetworkQues
       FLoading(Loading),
       FNowPlayingTitle(StationLine),
       FNowPlayingShown(StationLine)
-{
-}
+{}
 
 TPlaybackPhase TPlaybackController::Phase() const
 {
@@ -214,10 +212,12 @@ void TPlaybackController::WatchdogTick()
     if (!wifiLost && !mobileLost && !streamStopped)
         return;
 
-    qCInfo(LogMedia).noquote() << "Restarting the stream:"
-                               << (streamStopped ? "it stopped by itself"
-                                   : wifiLost    ? "the Wi-Fi connection it played on is gone"
-                                                 : "the mobile connection it played on is gone");
+    const char* reason = "the mobile connection it played on is gone";
+    if (streamStopped)
+        reason = "it stopped by itself";
+    else if (wifiLost)
+        reason = "the Wi-Fi connection it played on is gone";
+    qCInfo(LogMedia).noquote() << "Restarting the stream:" << reason;
     // Once per loss: the stop switches the watchdog off until the next playing step.
     Stop();
     // The window paints this text before the restart goes on.

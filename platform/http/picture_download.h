@@ -27,8 +27,8 @@ struct TPictureDownload {
 };
 
 struct TPictureBounds {
-    qint64 MaxBytes = 0;                                               // the largest picture taken
-    int WholeTransferTimeout = TNetHTTPRequest::MaxWholeTransferTimeout;  // ms for the whole answer
+    qint64 MaxBytes = 0;                                                   // the largest picture taken
+    int WholeTransferTimeout = TNetHTTPRequest::MaxWholeTransferTimeout;   // ms for the whole answer
     // The most device pixels it is shown at: a larger picture is decoded
     // scaled down to cover it. Invalid: decoded as it is.
     QSize ShownAt;

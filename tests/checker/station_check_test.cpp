@@ -156,40 +156,50 @@ TEST_P(BrokenStationTest, NamesTheFaultWithItsGrade)
 
 const TBrokenStation BrokenStations[] = {
     {"ChildNameInTheWrongCase",
-     [](TStationDocuments& d, LocalServer&) { Replace(d.Configuration, "<photo><visible>true</visible>", "<photo><Visible>true</Visible>"); },
+     [](TStationDocuments& d, LocalServer&) {
+         Replace(d.Configuration, "<photo><visible>true</visible>", "<photo><Visible>true</Visible>");
+     },
      TGrade::Error, "configuration", "is not read: the player reads <visible>", 2},
     {"FlagNeitherTrueNorFalse",
      [](TStationDocuments& d, LocalServer&) { Replace(d.Configuration, "<INFO><visible>true", "<INFO><visible>yes"); },
      TGrade::Warning, "configuration", "neither true nor false", 1},
-    {"MissingIconBecomesTheLogo",
-     [](TStationDocuments&, LocalServer& s) { s.Remove("/icons/about.png"); },
+    {"MissingIconBecomesTheLogo", [](TStationDocuments&, LocalServer& s) { s.Remove("/icons/about.png"); },
      TGrade::Error, "pictures", "shows the station logo instead", 2},
     {"MarkupInATitleStopsTheMenu",
-     [](TStationDocuments& d, LocalServer&) { Replace(d.Configuration, "<title>About</title>", "<title><b>About</b></title>"); },
+     [](TStationDocuments& d, LocalServer&) {
+         Replace(d.Configuration, "<title>About</title>", "<title><b>About</b></title>");
+     },
      TGrade::Error, "configuration", "stops building the menu", 2},
     {"PictureThatDoesNotDecode",
      [](TStationDocuments&, LocalServer& s) { s.ServeText("/icons/onnow.png", "not a picture", "image/png"); },
      TGrade::Error, "pictures", "stays empty", 2},
     {"PictureFarLargerThanShown",
-     [](TStationDocuments&, LocalServer& s) { s.ServeText("/icons/onnow.png", PngPicture(Qt::darkGreen, 1600, 1200), "image/png"); },
+     [](TStationDocuments&, LocalServer& s) {
+         s.ServeText("/icons/onnow.png", PngPicture(Qt::darkGreen, 1600, 1200), "image/png");
+     },
      TGrade::Warning, "pictures", "far larger", 1},
     {"MarkupInTheNowPlayingLine",
-     [](TStationDocuments& d, LocalServer&) { Replace(d.NowPlaying, "<LIVETEXT>Morning Tide", "<LIVETEXT><i>Morning</i> Tide"); },
+     [](TStationDocuments& d, LocalServer&) {
+         Replace(d.NowPlaying, "<LIVETEXT>Morning Tide", "<LIVETEXT><i>Morning</i> Tide");
+     },
      TGrade::Error, "now-playing", "Tolvane Radio (No Data)", 2},
     {"NowPlayingLineInTheWrongCase",
-     [](TStationDocuments& d, LocalServer&) { Replace(d.NowPlaying, "<LIVETEXT>Morning Tide</LIVETEXT>", "<livetext>Morning Tide</livetext>"); },
+     [](TStationDocuments& d, LocalServer&) {
+         Replace(d.NowPlaying, "<LIVETEXT>Morning Tide</LIVETEXT>", "<livetext>Morning Tide</livetext>");
+     },
      TGrade::Error, "now-playing", "<LIVETEXT> is missing or empty", 2},
-    {"UnreachableSchedule",
-     [](TStationDocuments& d, LocalServer&) { d.Schedule = "<html><body>Not found"; },
+    {"UnreachableSchedule", [](TStationDocuments& d, LocalServer&) { d.Schedule = "<html><body>Not found"; },
      TGrade::Error, "schedule", "opens on no days", 2},
     {"ScheduleWithoutSevenDays",
      [](TStationDocuments& d, LocalServer&) { d.Schedule = "<schedule><Day><name>Sunday</name></Day></schedule>"; },
      TGrade::Warning, "schedule", "has 1 days", 1},
     {"AdvertWithoutAnyAdvertPicture",
-     [](TStationDocuments& d, LocalServer&) { Replace(d.Configuration, "<advert>ad.png</advert>", ""); },
-     TGrade::Error, "configuration", "lists none", 2},
+     [](TStationDocuments& d, LocalServer&) { Replace(d.Configuration, "<advert>ad.png</advert>", ""); }, TGrade::Error,
+     "configuration", "lists none", 2},
     {"InfoColourWithoutAlpha",
-     [](TStationDocuments& d, LocalServer&) { Replace(d.Configuration, "<Size>18</Size>", "<Size>18</Size><Colour>0000FF</Colour>"); },
+     [](TStationDocuments& d, LocalServer&) {
+         Replace(d.Configuration, "<Size>18</Size>", "<Size>18</Size><Colour>0000FF</Colour>");
+     },
      TGrade::Warning, "configuration", "invisible", 1},
     // The player's own limit for a now-playing document, 64 KiB: a larger one is a failed poll.
     {"NowPlayingDocumentOverThePlayersLimit",
@@ -198,10 +208,15 @@ const TBrokenStation BrokenStations[] = {
      },
      TGrade::Error, "now-playing", "too large", 2},
     {"UpdateLineHoldingMarkup",
-     [](TStationDocuments& d, LocalServer&) { d.Update = "<update><Version>5</Version><line>Get <b>it</b></line></update>"; },
+     [](TStationDocuments& d, LocalServer&) {
+         d.Update = "<update><Version>5</Version><line>Get <b>it</b></line></update>";
+     },
      TGrade::Error, "update", "stops its start here", 2},
     {"StreamThatDoesNotPlay",
-     [](TStationDocuments&, LocalServer& s) { s.Remove("/stream.mp3"); s.ServeText("/stream.mp3", "gone", "text/plain", 404); },
+     [](TStationDocuments&, LocalServer& s) {
+         s.Remove("/stream.mp3");
+         s.ServeText("/stream.mp3", "gone", "text/plain", 404);
+     },
      TGrade::Error, "stream", "Failed to Connect", 2, true},
 };
 

@@ -34,16 +34,26 @@ enum class TSetup {
 const char* SetupName(TSetup Setup)
 {
     switch (Setup) {
-    case TSetup::Loading: return "loading";
-    case TSetup::Connecting: return "connecting";
-    case TSetup::Playing: return "playing";
-    case TSetup::Dropped: return "dropped";
-    case TSetup::Stopped: return "stopped";
-    case TSetup::Failed: return "failed";
-    case TSetup::NoNetwork: return "no network";
-    case TSetup::Restarting: return "restarting";
-    case TSetup::Paused: return "paused";
-    case TSetup::Closed: return "closed";
+    case TSetup::Loading:
+        return "loading";
+    case TSetup::Connecting:
+        return "connecting";
+    case TSetup::Playing:
+        return "playing";
+    case TSetup::Dropped:
+        return "dropped";
+    case TSetup::Stopped:
+        return "stopped";
+    case TSetup::Failed:
+        return "failed";
+    case TSetup::NoNetwork:
+        return "no network";
+    case TSetup::Restarting:
+        return "restarting";
+    case TSetup::Paused:
+        return "paused";
+    case TSetup::Closed:
+        return "closed";
     }
     return "";
 }
@@ -65,8 +75,19 @@ TInput Tick(const char* Name, std::function<void(FakeBackEnd&)> Answers)
 }
 
 // The inputs, grouped by the decision the window hands them to.
-enum class TGroup { PlayImage, Stops, PlayPause, PlayUnlessAsked, Close, TickWell, TickWifiGone, TickUnanswered,
-                    TickNoConnection, CallBegins, CallEnds };
+enum class TGroup {
+    PlayImage,
+    Stops,
+    PlayPause,
+    PlayUnlessAsked,
+    Close,
+    TickWell,
+    TickWifiGone,
+    TickUnanswered,
+    TickNoConnection,
+    CallBegins,
+    CallEnds
+};
 
 std::vector<TInput> InputsOf(TGroup Group)
 {
@@ -76,21 +97,25 @@ std::vector<TInput> InputsOf(TGroup Group)
     const auto playUnlessAsked = [](ControllerRig& Rig) { Rig.Controller.PlayUnlessAsked(); };
     const auto close = [](ControllerRig& Rig) { Rig.Controller.Close(); };
     switch (Group) {
-    case TGroup::PlayImage: return {{"the play image", play}};
+    case TGroup::PlayImage:
+        return {{"the play image", play}};
     case TGroup::Stops:
         return {{"the stop image", stop}, {"the stop key", stop}, {"MPRIS Stop", stop}, {"MPRIS Pause", stop}};
     case TGroup::PlayPause:
         return {{"the play-pause key", playPause}, {"the mute key", playPause}, {"MPRIS PlayPause", playPause}};
     case TGroup::PlayUnlessAsked:
-        return {{"the next-track key", playUnlessAsked}, {"the previous-track key", playUnlessAsked},
+        return {{"the next-track key", playUnlessAsked},
+                {"the previous-track key", playUnlessAsked},
                 {"MPRIS Play", playUnlessAsked}};
-    case TGroup::Close: return {{"the window's close", close}, {"MPRIS Quit", close}};
-    case TGroup::TickWell: return {Tick("the watchdog's tick, the network all there", [](FakeBackEnd&) {})};
+    case TGroup::Close:
+        return {{"the window's close", close}, {"MPRIS Quit", close}};
+    case TGroup::TickWell:
+        return {Tick("the watchdog's tick, the network all there", [](FakeBackEnd&) {})};
     case TGroup::TickWifiGone:
         return {Tick("the watchdog's tick, Wi-Fi gone", [](FakeBackEnd& Net) { Net.Wifi = false; })};
     case TGroup::TickUnanswered:
-        return {Tick("the watchdog's tick, the network does not answer",
-                     [](FakeBackEnd& Net) { Net.Unanswered = true; })};
+        return {
+            Tick("the watchdog's tick, the network does not answer", [](FakeBackEnd& Net) { Net.Unanswered = true; })};
     case TGroup::TickNoConnection:
         return {Tick("the watchdog's tick, no connection", [](FakeBackEnd& Net) { Net.Connected = false; })};
     case TGroup::CallBegins:
@@ -104,17 +129,28 @@ std::vector<TInput> InputsOf(TGroup Group)
 const char* GroupName(TGroup Group)
 {
     switch (Group) {
-    case TGroup::PlayImage: return "play image";
-    case TGroup::Stops: return "stops";
-    case TGroup::PlayPause: return "play-pause";
-    case TGroup::PlayUnlessAsked: return "play unless asked";
-    case TGroup::Close: return "close";
-    case TGroup::TickWell: return "tick well";
-    case TGroup::TickWifiGone: return "tick Wi-Fi gone";
-    case TGroup::TickUnanswered: return "tick unanswered";
-    case TGroup::TickNoConnection: return "tick no connection";
-    case TGroup::CallBegins: return "call begins";
-    case TGroup::CallEnds: return "call ends";
+    case TGroup::PlayImage:
+        return "play image";
+    case TGroup::Stops:
+        return "stops";
+    case TGroup::PlayPause:
+        return "play-pause";
+    case TGroup::PlayUnlessAsked:
+        return "play unless asked";
+    case TGroup::Close:
+        return "close";
+    case TGroup::TickWell:
+        return "tick well";
+    case TGroup::TickWifiGone:
+        return "tick Wi-Fi gone";
+    case TGroup::TickUnanswered:
+        return "tick unanswered";
+    case TGroup::TickNoConnection:
+        return "tick no connection";
+    case TGroup::CallBegins:
+        return "call begins";
+    case TGroup::CallEnds:
+        return "call ends";
     }
     return "";
 }
@@ -171,10 +207,10 @@ const TPhaseRow PhaseRows[] = {
     // yet, and no media was ever opened for a call to pause.
     {TSetup::Loading, TGroup::PlayImage, "loading", L({Connecting, Playing}),
      Join({L({"start"}), PlayingStepWhileLoading}), "playing", true},
-    {TSetup::Loading, TGroup::Stops, "loading", L({Connecting, Stopped}),
-     Join({L({"start"}), StopWithPlayer}), "stopped", false},
-    {TSetup::Loading, TGroup::PlayPause, "loading", L({Connecting, Stopped}),
-     Join({L({"start"}), StopWithPlayer}), "stopped", false},
+    {TSetup::Loading, TGroup::Stops, "loading", L({Connecting, Stopped}), Join({L({"start"}), StopWithPlayer}),
+     "stopped", false},
+    {TSetup::Loading, TGroup::PlayPause, "loading", L({Connecting, Stopped}), Join({L({"start"}), StopWithPlayer}),
+     "stopped", false},
     {TSetup::Loading, TGroup::PlayUnlessAsked, "loading", L({Connecting, Playing}),
      Join({L({"start"}), PlayingStepWhileLoading}), "playing", true},
     {TSetup::Loading, TGroup::Close, "loading", None, L({"watchdog off"}), "closing", false},
@@ -232,8 +268,8 @@ const TPhaseRow PhaseRows[] = {
     // (hidden) would start it, the other plays see the listener's word and
     // add nothing. The watchdog restarts it, or without a network says so
     // and waits for the listener.
-    {TSetup::Dropped, TGroup::PlayImage, "playing", L({Connecting, Playing}),
-     Join({L({"start"}), PlayingStep}), "playing", true},
+    {TSetup::Dropped, TGroup::PlayImage, "playing", L({Connecting, Playing}), Join({L({"start"}), PlayingStep}),
+     "playing", true},
     {TSetup::Dropped, TGroup::Stops, "playing", L({Stopped}), StopWithoutPlayer, "stopped", false},
     {TSetup::Dropped, TGroup::PlayPause, "playing", L({Stopped}), StopWithoutPlayer, "stopped", false},
     {TSetup::Dropped, TGroup::PlayUnlessAsked, "playing", None, None, "playing", false},
@@ -244,8 +280,8 @@ const TPhaseRow PhaseRows[] = {
      Join({StopWithoutPlayer, L({"start"}), PlayingStep}), "playing", true},
     {TSetup::Dropped, TGroup::TickUnanswered, "playing", L({Stopped, Retrying, Connecting, Playing}),
      Join({StopWithoutPlayer, L({"start"}), PlayingStep}), "playing", true},
-    {TSetup::Dropped, TGroup::TickNoConnection, "playing", L({Stopped, Retrying, NoNetwork}),
-     StopWithoutPlayer, "stopped", false},
+    {TSetup::Dropped, TGroup::TickNoConnection, "playing", L({Stopped, Retrying, NoNetwork}), StopWithoutPlayer,
+     "stopped", false},
     {TSetup::Dropped, TGroup::CallBegins, "playing", None, None, "playing", false},
     {TSetup::Dropped, TGroup::CallEnds, "playing", None, L({"resume player"}), "playing", true},
 
@@ -254,13 +290,13 @@ const TPhaseRow PhaseRows[] = {
     // from a watchdog switched off meanwhile: the Wi-Fi it started on gone,
     // it restarts all the same. A call's end plays the media the player
     // still holds, under "Stopped".
-    {TSetup::Stopped, TGroup::PlayImage, "stopped", L({Connecting, Playing}),
-     Join({L({"start"}), PlayingStep}), "playing", true},
+    {TSetup::Stopped, TGroup::PlayImage, "stopped", L({Connecting, Playing}), Join({L({"start"}), PlayingStep}),
+     "playing", true},
     {TSetup::Stopped, TGroup::Stops, "stopped", L({Stopped}), StopWithoutPlayer, "stopped", false},
-    {TSetup::Stopped, TGroup::PlayPause, "stopped", L({Connecting, Playing}),
-     Join({L({"start"}), PlayingStep}), "playing", true},
-    {TSetup::Stopped, TGroup::PlayUnlessAsked, "stopped", L({Connecting, Playing}),
-     Join({L({"start"}), PlayingStep}), "playing", true},
+    {TSetup::Stopped, TGroup::PlayPause, "stopped", L({Connecting, Playing}), Join({L({"start"}), PlayingStep}),
+     "playing", true},
+    {TSetup::Stopped, TGroup::PlayUnlessAsked, "stopped", L({Connecting, Playing}), Join({L({"start"}), PlayingStep}),
+     "playing", true},
     {TSetup::Stopped, TGroup::Close, "stopped", None, L({"watchdog off"}), "closing", false},
     {TSetup::Stopped, TGroup::TickWell, "stopped", None, None, "stopped", false},
     {TSetup::Stopped, TGroup::TickWifiGone, "stopped", L({Stopped, Retrying, Connecting, Playing}),
@@ -274,13 +310,13 @@ const TPhaseRow PhaseRows[] = {
     // A start that failed: as stopped, except that nothing was ever opened
     // (a call does nothing) and that the stream never played on Wi-Fi, so
     // only an unanswered network (mobile data gone) makes a tick restart.
-    {TSetup::Failed, TGroup::PlayImage, "stopped", L({Connecting, Playing}),
-     Join({L({"start"}), PlayingStep}), "playing", true},
+    {TSetup::Failed, TGroup::PlayImage, "stopped", L({Connecting, Playing}), Join({L({"start"}), PlayingStep}),
+     "playing", true},
     {TSetup::Failed, TGroup::Stops, "stopped", L({Stopped}), StopWithoutPlayer, "stopped", false},
-    {TSetup::Failed, TGroup::PlayPause, "stopped", L({Connecting, Playing}),
-     Join({L({"start"}), PlayingStep}), "playing", true},
-    {TSetup::Failed, TGroup::PlayUnlessAsked, "stopped", L({Connecting, Playing}),
-     Join({L({"start"}), PlayingStep}), "playing", true},
+    {TSetup::Failed, TGroup::PlayPause, "stopped", L({Connecting, Playing}), Join({L({"start"}), PlayingStep}),
+     "playing", true},
+    {TSetup::Failed, TGroup::PlayUnlessAsked, "stopped", L({Connecting, Playing}), Join({L({"start"}), PlayingStep}),
+     "playing", true},
     {TSetup::Failed, TGroup::Close, "stopped", None, L({"watchdog off"}), "closing", false},
     {TSetup::Failed, TGroup::TickWell, "stopped", None, None, "stopped", false},
     {TSetup::Failed, TGroup::TickWifiGone, "stopped", None, None, "stopped", false},
@@ -291,13 +327,13 @@ const TPhaseRow PhaseRows[] = {
     {TSetup::Failed, TGroup::CallEnds, "stopped", None, None, "stopped", false},
 
     // No network to restart on: as stopped by the listener.
-    {TSetup::NoNetwork, TGroup::PlayImage, "stopped", L({Connecting, Playing}),
-     Join({L({"start"}), PlayingStep}), "playing", true},
+    {TSetup::NoNetwork, TGroup::PlayImage, "stopped", L({Connecting, Playing}), Join({L({"start"}), PlayingStep}),
+     "playing", true},
     {TSetup::NoNetwork, TGroup::Stops, "stopped", L({Stopped}), StopWithoutPlayer, "stopped", false},
-    {TSetup::NoNetwork, TGroup::PlayPause, "stopped", L({Connecting, Playing}),
-     Join({L({"start"}), PlayingStep}), "playing", true},
-    {TSetup::NoNetwork, TGroup::PlayUnlessAsked, "stopped", L({Connecting, Playing}),
-     Join({L({"start"}), PlayingStep}), "playing", true},
+    {TSetup::NoNetwork, TGroup::PlayPause, "stopped", L({Connecting, Playing}), Join({L({"start"}), PlayingStep}),
+     "playing", true},
+    {TSetup::NoNetwork, TGroup::PlayUnlessAsked, "stopped", L({Connecting, Playing}), Join({L({"start"}), PlayingStep}),
+     "playing", true},
     {TSetup::NoNetwork, TGroup::Close, "stopped", None, L({"watchdog off"}), "closing", false},
     {TSetup::NoNetwork, TGroup::TickWell, "stopped", None, None, "stopped", false},
     {TSetup::NoNetwork, TGroup::TickWifiGone, "stopped", L({Stopped, Retrying, Connecting, Playing}),
@@ -323,15 +359,15 @@ const TPhaseRow PhaseRows[] = {
      Join({StopWithPlayer, L({"start"}), PlayingStep}), "playing", true},
     {TSetup::Restarting, TGroup::TickNoConnection, "connecting", L({Playing}), PlayingStep, "playing", true},
     {TSetup::Restarting, TGroup::CallBegins, "connecting", L({Playing}), PlayingStep, "playing", true},
-    {TSetup::Restarting, TGroup::CallEnds, "connecting", L({Playing}),
-     Join({L({"resume player"}), PlayingStep}), "playing", true},
+    {TSetup::Restarting, TGroup::CallEnds, "connecting", L({Playing}), Join({L({"resume player"}), PlayingStep}),
+     "playing", true},
 
     // Paused for a call, the stop image up and the watchdog off: a play
     // image (hidden) starts afresh, the other plays add nothing; a stop
     // stops. A tick (from a watchdog switched off meanwhile) takes the pause
     // for a lost stream. The call's end plays again, still under "Paused".
-    {TSetup::Paused, TGroup::PlayImage, "playing", L({Connecting, Playing}),
-     Join({L({"start"}), PlayingStep}), "playing", true},
+    {TSetup::Paused, TGroup::PlayImage, "playing", L({Connecting, Playing}), Join({L({"start"}), PlayingStep}),
+     "playing", true},
     {TSetup::Paused, TGroup::Stops, "playing", L({Stopped}), StopWithoutPlayer, "stopped", false},
     {TSetup::Paused, TGroup::PlayPause, "playing", L({Stopped}), StopWithoutPlayer, "stopped", false},
     {TSetup::Paused, TGroup::PlayUnlessAsked, "playing", None, None, "playing", false},
@@ -342,8 +378,8 @@ const TPhaseRow PhaseRows[] = {
      Join({StopWithoutPlayer, L({"start"}), PlayingStep}), "playing", true},
     {TSetup::Paused, TGroup::TickUnanswered, "playing", L({Stopped, Retrying, Connecting, Playing}),
      Join({StopWithoutPlayer, L({"start"}), PlayingStep}), "playing", true},
-    {TSetup::Paused, TGroup::TickNoConnection, "playing", L({Stopped, Retrying, NoNetwork}),
-     StopWithoutPlayer, "stopped", false},
+    {TSetup::Paused, TGroup::TickNoConnection, "playing", L({Stopped, Retrying, NoNetwork}), StopWithoutPlayer,
+     "stopped", false},
     {TSetup::Paused, TGroup::CallBegins, "playing", None, None, "playing", false},
     {TSetup::Paused, TGroup::CallEnds, "playing", None, L({"resume player"}), "playing", true},
 
@@ -515,4 +551,4 @@ TEST_P(ControllerWatchdog, RestartsOncePerLoss)
 
 INSTANTIATE_TEST_SUITE_P(Rows, ControllerWatchdog, testing::ValuesIn(WatchdogRows), RowName());
 
-}  // namespace
+}   // namespace

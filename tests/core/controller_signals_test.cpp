@@ -43,14 +43,16 @@ const TBackgroundRow BackgroundRows[] = {
          PlayNow(Rig);
          Rig.Controller.EnteredBackground();
      },
-     {"notify: Tolvane Radio "}, true},
+     {"notify: Tolvane Radio "},
+     true},
     {"minimised while playing, with a line",
      [](ControllerRig& Rig) {
          PlayNow(Rig);
          ReadLine(Rig, QStringLiteral("Song A"));
          Rig.Controller.EnteredBackground();
      },
-     {"notify: Song A"}, true},
+     {"notify: Song A"},
+     true},
     {"a new line in the background is presented again, one in other capitals is not",
      [](ControllerRig& Rig) {
          PlayNow(Rig);
@@ -58,27 +60,31 @@ const TBackgroundRow BackgroundRows[] = {
          ReadLine(Rig, QStringLiteral("Song B"));
          ReadLine(Rig, QStringLiteral("SONG b"));
      },
-     {"notify: Tolvane Radio ", "notify: Song B"}, true},
+     {"notify: Tolvane Radio ", "notify: Song B"},
+     true},
     {"a new line in the foreground presents nothing",
      [](ControllerRig& Rig) {
          PlayNow(Rig);
          ReadLine(Rig, QStringLiteral("Song A"));
      },
-     {}, false},
+     {},
+     false},
     {"minimised while stopped presents nothing, nor does a later line",
      [](ControllerRig& Rig) {
          Rig.Controller.EnteredBackground();
          Rig.Controller.SetNowPlayingText(QStringLiteral("Song A"));
          Rig.Controller.NowPlayingTick();
      },
-     {}, false},
+     {},
+     false},
     {"back in the foreground: withdrawn",
      [](ControllerRig& Rig) {
          PlayNow(Rig);
          Rig.Controller.EnteredBackground();
          Rig.Controller.WillBecomeForeground();
      },
-     {"notify: Tolvane Radio ", "withdraw"}, false},
+     {"notify: Tolvane Radio ", "withdraw"},
+     false},
     {"stopped in the background: withdrawn, and no line brings it back",
      [](ControllerRig& Rig) {
          PlayNow(Rig);
@@ -86,7 +92,8 @@ const TBackgroundRow BackgroundRows[] = {
          Rig.Controller.Stop();
          Rig.Controller.NowPlayingTick();
      },
-     {"notify: Tolvane Radio ", "withdraw"}, false},
+     {"notify: Tolvane Radio ", "withdraw"},
+     false},
     {"a start that reaches playing in the background presents it again",
      [](ControllerRig& Rig) {
          PlayNow(Rig);
@@ -94,7 +101,8 @@ const TBackgroundRow BackgroundRows[] = {
          Rig.Controller.Stop();
          PlayNow(Rig);
      },
-     {"notify: Tolvane Radio ", "withdraw", "notify: Tolvane Radio "}, true},
+     {"notify: Tolvane Radio ", "withdraw", "notify: Tolvane Radio "},
+     true},
     {"minimised while stopped, then started from the media controls",
      [](ControllerRig& Rig) {
          PlayNow(Rig);
@@ -103,14 +111,16 @@ const TBackgroundRow BackgroundRows[] = {
          Rig.Controller.PlayUnlessAsked();
          Rig.BackEnd.FinishStarts();
      },
-     {"notify: Tolvane Radio "}, true},
+     {"notify: Tolvane Radio "},
+     true},
     {"a start that fails in the background presents nothing",
      [](ControllerRig& Rig) {
          Rig.Controller.EnteredBackground();
          Rig.Controller.Play();
          Rig.BackEnd.FinishStarts(false);
      },
-     {}, false},
+     {},
+     false},
     {"the watchdog's restart in the background: withdrawn with the sound, presented when it plays",
      [](ControllerRig& Rig) {
          PlayNow(Rig);
@@ -119,7 +129,8 @@ const TBackgroundRow BackgroundRows[] = {
          Rig.Controller.WatchdogTick();
          Rig.BackEnd.FinishStarts();
      },
-     {"notify: Tolvane Radio ", "withdraw", "notify: Tolvane Radio "}, true},
+     {"notify: Tolvane Radio ", "withdraw", "notify: Tolvane Radio "},
+     true},
     {"a restart that fails in the background stays withdrawn",
      [](ControllerRig& Rig) {
          PlayNow(Rig);
@@ -128,7 +139,8 @@ const TBackgroundRow BackgroundRows[] = {
          Rig.Controller.WatchdogTick();
          Rig.BackEnd.FinishStarts(false);
      },
-     {"notify: Tolvane Radio ", "withdraw"}, false},
+     {"notify: Tolvane Radio ", "withdraw"},
+     false},
     {"no network to restart on in the background: withdrawn",
      [](ControllerRig& Rig) {
          PlayNow(Rig);
@@ -137,7 +149,8 @@ const TBackgroundRow BackgroundRows[] = {
          Rig.BackEnd.Connected = false;
          Rig.Controller.WatchdogTick();
      },
-     {"notify: Tolvane Radio ", "withdraw"}, false},
+     {"notify: Tolvane Radio ", "withdraw"},
+     false},
     {"the close leaves the withdrawing to the window's own end",
      [](ControllerRig& Rig) {
          PlayNow(Rig);
@@ -145,7 +158,8 @@ const TBackgroundRow BackgroundRows[] = {
          Rig.Controller.Close();
          Rig.Controller.EnteredBackground();
      },
-     {"notify: Tolvane Radio "}, true},
+     {"notify: Tolvane Radio "},
+     true},
 };
 
 void PrintTo(const TBackgroundRow& Row, std::ostream* Out)
@@ -176,21 +190,29 @@ INSTANTIATE_TEST_SUITE_P(Rows, ControllerBackground, testing::ValuesIn(Backgroun
 struct TLineRow {
     const char* Name;
     bool LoadingScreenUp;
-    QString Shown;       // what the label shows before
-    QString Line;        // the line the poll read
+    QString Shown;   // what the label shows before
+    QString Line;    // the line the poll read
     QStringList Commands;
     QString ShownAfter;
 };
 
 const TLineRow LineRows[] = {
     {"a new line", false, "Song A", "Song B", {"line changed", "picture", "poll on"}, "Song B"},
-    {"a new line while loading: no picture refresh yet", true, "Song A", "Song B", {"line changed", "poll on"},
+    {"a new line while loading: no picture refresh yet",
+     true,
+     "Song A",
+     "Song B",
+     {"line changed", "poll on"},
      "Song B"},
     {"the same line in other capitals", false, "Song A", "SONG a", {"poll on"}, "Song A"},
     {"accented letters are not folded", false, "Café", "CAFÉ", {"line changed", "picture", "poll on"}, "CAFÉ"},
     {"an empty line leaves the label", false, "Song A", "", {"poll on"}, "Song A"},
-    {"the line gives way to the version text the logo showed", false, "Version 1.1 (Build 4)", "Song A",
-     {"line changed", "picture", "poll on"}, "Song A"},
+    {"the line gives way to the version text the logo showed",
+     false,
+     "Version 1.1 (Build 4)",
+     "Song A",
+     {"line changed", "picture", "poll on"},
+     "Song A"},
 };
 
 void PrintTo(const TLineRow& Row, std::ostream* Out)
@@ -378,4 +400,4 @@ TEST(StationAddresses, AreFilledAsTheConfigurationWalkReadsThem)
     EXPECT_EQ(station.InstagramURL, QString());
 }
 
-}  // namespace
+}   // namespace

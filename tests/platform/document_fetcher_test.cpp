@@ -95,9 +95,8 @@ TEST_F(DocumentFetcherTest, ACancelledFetchEndsAtOnceAndHandsNothingBack)
     bool pictureArrived = false;
     const TCancelToken text = Fetcher.FetchTexts(Runs, {Server.URL("/silent.xml")}, {4096},
                                                  [&](const std::vector<TFetchedText>&) { textArrived = true; });
-    const TCancelToken picture =
-        Fetcher.FetchPicture(Runs, Server.URL("/silent.png"), {4096, 60000, QSize()},
-                             [&](const TPictureDownload&) { pictureArrived = true; });
+    const TCancelToken picture = Fetcher.FetchPicture(Runs, Server.URL("/silent.png"), {4096, 60000, QSize()},
+                                                      [&](const TPictureDownload&) { pictureArrived = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return Server.CountRequests("/silent.png") == 1; }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Server.CountRequests("/silent.xml") == 1; }, 5000));
     text->Cancel();
@@ -143,8 +142,8 @@ TEST_F(DocumentFetcherTest, PicturesArriveAsTheyDecodeOffTheThreadAndInLine)
         QSize Size;
     } rows[] = {
         {"decoded as it is", Server.URL("/big.png"), 1 << 20, QSize(), TOutcome::Picture, 200, QSize(400, 400)},
-        {"decoded to the size it is shown at", Server.URL("/big.png"), 1 << 20, QSize(100, 100), TOutcome::Picture,
-         200, QSize(100, 100)},
+        {"decoded to the size it is shown at", Server.URL("/big.png"), 1 << 20, QSize(100, 100), TOutcome::Picture, 200,
+         QSize(100, 100)},
         {"another status", Server.URL("/missing.png"), 1 << 20, QSize(), TOutcome::Status, 404, QSize()},
         {"bytes that are no picture", Server.URL("/junk.png"), 1 << 20, QSize(), TOutcome::Failed, 200, QSize()},
         {"over the body limit", Server.URL("/huge.png"), 100, QSize(), TOutcome::Failed, 0, QSize()},
@@ -187,4 +186,4 @@ TEST_F(DocumentFetcherTest, InLineTextsAreTheOffThreadOnes)
     }
 }
 
-}  // namespace
+}   // namespace

@@ -8,12 +8,18 @@
 inline const char* PhaseName(TPlaybackPhase Phase)
 {
     switch (Phase) {
-    case TPlaybackPhase::Loading: return "loading";
-    case TPlaybackPhase::Connecting: return "connecting";
-    case TPlaybackPhase::Playing: return "playing";
-    case TPlaybackPhase::Stopped: return "stopped";
-    case TPlaybackPhase::Restarting: return "restarting";
-    case TPlaybackPhase::Closing: return "closing";
+    case TPlaybackPhase::Loading:
+        return "loading";
+    case TPlaybackPhase::Connecting:
+        return "connecting";
+    case TPlaybackPhase::Playing:
+        return "playing";
+    case TPlaybackPhase::Stopped:
+        return "stopped";
+    case TPlaybackPhase::Restarting:
+        return "restarting";
+    case TPlaybackPhase::Closing:
+        return "closing";
     }
     return "";
 }

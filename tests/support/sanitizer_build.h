@@ -35,7 +35,7 @@ inline constexpr bool ResidentSizeIsMeaningful = SanitizerSlowdown == 1;
 // (openssl making a test's certificates, a bus daemon): the tests that need
 // one skip there. First thing in the test's body or SetUp.
 #if defined(TOLVANE_THREAD_SANITIZER)
-#define TOLVANE_SKIP_UNDER_THREAD_SANITIZER(What) \
+#define TOLVANE_SKIP_UNDER_THREAD_SANITIZER(What)                                                                      \
     GTEST_SKIP() << "ThreadSanitizer stops a multi-threaded process that starts " What
 #else
 #define TOLVANE_SKIP_UNDER_THREAD_SANITIZER(What) static_cast<void>(0)

@@ -2,9 +2,9 @@
 // listener's sight: the failure, the address and the reason, once per
 // occurrence, and never a password.
 #include "core/app_error.h"
+#include "platform/threads/background_threads.h"
 #include "tests/support/log_capture.h"
 #include "tests/ui/live_fixture.h"
-#include "platform/threads/background_threads.h"
 
 #include <QStringList>
 

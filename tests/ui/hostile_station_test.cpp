@@ -400,8 +400,7 @@ const HostileCase Cases[] = {
          t.PlayAndPoll();
      },
      [](T& t) { EXPECT_EQ(t.Window().MetaData->Text(), QString(60000, u'a')); }},
-    {"tile pictures of 5000 x 5000 pixels",
-     [](T& t) { t.Reload(); },
+    {"tile pictures of 5000 x 5000 pixels", [](T& t) { t.Reload(); },
      [](T& t) {
          ASSERT_EQ(t.Window().MenuPage->Controls().size(), 3);
          for (TControl* tile : t.Window().MenuPage->Controls()) {
@@ -451,8 +450,7 @@ const HostileCase Cases[] = {
      40, 1000, nullptr, nullptr,
      // The configuration, the update document and the playlist.
      4},
-    {"a thousand entries, each with its own picture",
-     [](T& t) { t.Reload(); },
+    {"a thousand entries, each with its own picture", [](T& t) { t.Reload(); },
      [](T& t) {
          ASSERT_EQ(t.Window().MenuPage->Controls().size(), 1000);
          for (const int tile : {0, 999}) {

@@ -53,7 +53,7 @@ protected:
     bool WaitUntilLoaded(int TimeoutMs = 10000)
     {
         return QTest::qWaitFor([&] { return !Form->NoDataMsg->Visible(); }, TimeoutMs) &&
-               QTest::qWaitFor([&] { return Form->Work.ImageLoaderThreads.Running() == 0; }, TimeoutMs);
+            QTest::qWaitFor([&] { return Form->Work.ImageLoaderThreads.Running() == 0; }, TimeoutMs);
     }
 
     // The bar just before the last step sets it to 100 (when it hides the message).

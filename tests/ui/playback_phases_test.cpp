@@ -250,7 +250,7 @@ protected:
     {
         TBackgroundThreads* threads = &Form->Work.StartupThreads;
         Form->Options.OpenStream = [gate = OpenGate, threads, open = Form->Options.OpenStream](TMediaPlayer& Player,
-                                                                                const QString& Address) {
+                                                                                               const QString& Address) {
             while (!gate->load()) {
                 if (threads->Active() == 0)
                     return;

@@ -73,7 +73,10 @@ protected:
         PrepareForm();
     }
 
-    void PrepareForm() { Form->Options.ScheduleToday = [] { return Wednesday; }; }
+    void PrepareForm()
+    {
+        Form->Options.ScheduleToday = [] { return Wednesday; };
+    }
 
     // The configuration walk with one schedule entry and this schedule document.
     void LoadWith(const QByteArray& Schedule)
@@ -91,7 +94,8 @@ protected:
         document.SetActive(true);
         // Its document fetched ahead, as the configuration walk has it fetched.
         const TXMLNode entry = document.DocumentElement();
-        Form->FetchSchedulesAhead({Form->Station.StationBaseURL + entry.ChildNode(QStringLiteral("source")).Text()}, {});
+        Form->FetchSchedulesAhead({Form->Station.StationBaseURL + entry.ChildNode(QStringLiteral("source")).Text()},
+                                  {});
         ASSERT_TRUE(DocumentsArrived());
         Form->LoadSchedule(entry);
     }

@@ -213,7 +213,7 @@ TEST_F(SleepInhibitionTest, WithoutTheLoginManagerThePlayerPlaysOnAndSaysWhy)
 
     // No bus at all.
     Form->Options.SleepInhibitor->SetBus(QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
-                                                              QStringLiteral("tolvane-test-no-bus")));
+                                                                       QStringLiteral("tolvane-test-no-bus")));
     TLogCapture log("tolvane.media");
     Play();
     EXPECT_TRUE(log.AnyContains({QStringLiteral("No system bus")})) << log.Messages().join('\n').toStdString();

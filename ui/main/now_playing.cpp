@@ -53,8 +53,8 @@ void TForm1::LogNowPlayingPoll(const QString& Failure, const TNowPlayingReading&
             qCInfo(LogNowPlaying).noquote() << "The now-playing feed" << address << "works again";
         qCDebug(LogNowPlaying).noquote() << "Now playing:" << Reading.Line;
     } else if (NowPlayingFailures.Failed(failure)) {
-        qCWarning(LogNowPlaying).noquote() << "The now-playing feed" << address << "failed:"
-                                           << MessageForLog(failure, Station.MetaDataURL) << "- showing"
-                                           << (Reading.Usable ? "the last line" : "the no-data line");
+        qCWarning(LogNowPlaying).noquote()
+            << "The now-playing feed" << address << "failed:" << MessageForLog(failure, Station.MetaDataURL)
+            << "- showing" << (Reading.Usable ? "the last line" : "the no-data line");
     }
 }

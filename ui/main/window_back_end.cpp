@@ -28,7 +28,7 @@ TCancelToken TForm1::TPlaybackBackEnd::StartStream(const QString& Address, std::
     TMediaPlayer* player = Form.MediaPlayer1.get();
     std::mutex* serialLock = &Form.StreamStartLock;
     return Form.Work.StartupThreads.Start([player, serialLock, Address, open = Form.Options.OpenStream,
-                                      outcome = std::move(Outcome)](TBackgroundThreads::TThread& thread) {
+                                           outcome = std::move(Outcome)](TBackgroundThreads::TThread& thread) {
         bool playing = false;
         try {
             // One start at a time talks to the player: a start cancelled by a
