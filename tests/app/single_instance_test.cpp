@@ -265,6 +265,39 @@ TEST_F(SingleInstanceTest, AWrongCommandLineIsRefusedWithTheUsage)
     EXPECT_EQ(Server.CountRequests("/livedata/radioplayer.xml"), 0);
 }
 
+TEST_F(SingleInstanceTest, TheCommandLineIsJudgedWithoutADisplay)
+{
+    // No display of any kind: Qt could not start a window system here, so
+    // whatever needs none must be answered before Qt is asked for one.
+    QProcessEnvironment environment = Environment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"})
+        environment.remove(QString::fromLatin1(name));
+    const struct {
+        const char* Name;
+        QStringList Arguments;
+        int ExitCode;
+        const char* Says;   // on standard output for 0, on standard error otherwise
+    } rows[] = {
+        {"an unknown option", {QStringLiteral("--shuffle")}, 64, "Usage: tolvane-radio"},
+        {"a single-dash option Qt does not know", {QStringLiteral("-shuffle")}, 64, "Usage: tolvane-radio"},
+        {"a wrong option after one of Qt's",
+         {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--shuffle")},
+         64,
+         "unknown option \"--shuffle\""},
+        {"help", {QStringLiteral("--help")}, 0, "Usage: tolvane-radio"},
+        {"version", {QStringLiteral("--version")}, 0, "tolvane-radio 1."},
+        {"an action with no player to take it", {QStringLiteral("--stop")}, 1, "not running"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        PlayerProcess command(row.Arguments, environment);
+        EXPECT_EQ(Run(command), row.ExitCode) << command.Errors().toStdString();
+        const QString said = row.ExitCode == 0 ? command.Output() : command.Errors();
+        EXPECT_TRUE(said.contains(QLatin1String(row.Says))) << said.toStdString();
+    }
+    EXPECT_EQ(Server.CountRequests("/livedata/radioplayer.xml"), 0);
+}
+
 TEST_F(SingleInstanceTest, WithoutASessionBusEachLaunchRunsOnItsOwnAndSaysSo)
 {
     QTemporaryDir nowhere;

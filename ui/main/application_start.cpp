@@ -113,16 +113,29 @@ std::optional<int> HandOverToRunningPlayer()
 
 int RunPlayer(int argc, char** argv)
 {
-    // An action for the running player needs no window and no screen (it may
-    // come from a terminal or a keyboard shortcut), so it is looked for first.
-    const TPlayerCommand early = ReadPlayerCommand(ArgumentsOf(argc, argv));
-    if (early.Request == TPlayerRequest::Help) {
+    // The command line is judged before anything of the window system is
+    // touched: a wrong option, --help and --version need no display, and an
+    // action for the running player needs no window and no screen (it may
+    // come from a terminal or a keyboard shortcut). Qt's own options
+    // (-platform, -style, ...) are left for Qt.
+    const TPlayerCommand command = ReadPlayerCommand(WithoutToolkitOptions(ArgumentsOf(argc, argv)));
+    switch (command.Request) {
+    case TPlayerRequest::Invalid:
+        Print(stderr, QStringLiteral("tolvane-radio: %1\n\n").arg(command.Error) +
+                          PlayerCommandUsage(QStringLiteral("tolvane-radio")));
+        return 64;
+    case TPlayerRequest::Help:
         Print(stdout, PlayerCommandUsage(QStringLiteral("tolvane-radio")));
         return 0;
+    case TPlayerRequest::Version:
+        Print(stdout, PlayerVersionText(QStringLiteral("tolvane-radio")));
+        return 0;
+    default:
+        break;
     }
-    if (IsRemoteRequest(early.Request)) {
+    if (IsRemoteRequest(command.Request)) {
         QCoreApplication application(argc, argv);
-        return AskRunningPlayer(early.Request);
+        return AskRunningPlayer(command.Request);
     }
 
     BoundMallocArenas();
@@ -140,19 +153,6 @@ int RunPlayer(int argc, char** argv)
     // No OpenGL at start: the web engine's module sets up the shared contexts
     // it needs when a web page is first shown (web_engine_loader.cpp).
     QApplication application(argc, argv);
-    // What Qt left of the command line once it took its own options (-platform, -style, ...).
-    const TPlayerCommand command = ReadPlayerCommand(application.arguments().mid(1));
-    if (command.Request == TPlayerRequest::Invalid) {
-        Print(stderr, QStringLiteral("tolvane-radio: %1\n\n").arg(command.Error) +
-                          PlayerCommandUsage(QStringLiteral("tolvane-radio")));
-        return 64;
-    }
-    if (command.Request == TPlayerRequest::Help) {
-        Print(stdout, PlayerCommandUsage(QStringLiteral("tolvane-radio")));
-        return 0;
-    }
-    if (IsRemoteRequest(command.Request))
-        return AskRunningPlayer(command.Request);
     // libmpv parses numbers with the C locale; Qt has just set the user's.
     std::setlocale(LC_NUMERIC, "C");
     SetApplicationIdentity();
