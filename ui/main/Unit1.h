@@ -240,6 +240,8 @@ public:
     bool HandleAppEvent(TApplicationEvent AAppEvent, QObject* AContext);
     void CallStateChanged(const QString& ACallID, TCallState ACallState);
     void PresentNowPlayingNotification();
+    // Takes the now-playing notification down: the stream it announced has stopped.
+    void WithdrawNowPlayingNotification();
     void NotificationCenter1ReceiveLocalNotification(QObject* Sender, const TNotification& ANotification);
     TNotificationCenter NotificationCenter1;
     // The image loader threads, one per run; the window waits for them before it goes.
@@ -289,6 +291,7 @@ private:
     void BindMediaControls();
     void BindSleepInhibitor();
     void BindPlaybackDisplay();
+    void BindBackgroundNotification();
     // The configuration as fetched: read, then walked once its schedules are in.
     void ReceiveStationConfig(const TFetchedText& Outcome, std::function<void()> Then);
     void WalkStationConfig();
