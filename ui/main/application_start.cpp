@@ -204,9 +204,11 @@ int RunPlayer(int argc, char** argv)
     form->show();
     // The media controls belong to the window: offered while it lives. The
     // session bus is another process to wait for, and the media back end two
-    // hundred libraries to map, so both come once the window is on screen.
+    // hundred libraries to map, so both come once the window is on screen;
+    // or, for a window the desktop maps minimised or hidden (which paints
+    // nothing until restored), once the event loop has run.
     TForm1* window = form.get();
-    RunAfterFirstPaint(window, [window] {
+    RunAfterFirstPaintOrWhileUnseen(window, [window] {
         window->MediaControls.Register(QDBusConnection::sessionBus());
         TMediaPlayer::LoadBackEndInBackground();
     });
