@@ -191,6 +191,52 @@ TEST_F(SingleInstanceTest, ASecondLaunchBringsTheFirstForwardAndEnds)
     EXPECT_FALSE(NameOwned(PlayerName));
 }
 
+// A player whose run ended without a station gives way: launched again (or
+// told to play) once the station is back, the player that runs is a new one,
+// which plays.
+TEST_F(SingleInstanceTest, APlayerWithoutAStationGivesWayToTheNextLaunch)
+{
+    const QByteArray station = "<radioplayer><config><stream>" + Server.URL("/stream.mp3").toUtf8() +
+                               "</stream></config></radioplayer>";
+    const struct {
+        const char* Name;
+        QByteArray Configuration;
+        int Status;
+        const char* Says;   // the first player's log, once its run has given up
+    } stations[] = {
+        {"the station down: no data", "Down for maintenance", 503, "could not be read"},
+        {"a configuration without a stream", "<radioplayer><config></config></radioplayer>", 200, "names no stream"},
+    };
+    const struct {
+        const char* Name;
+        QStringList Arguments;
+    } launches[] = {{"launched again", {}}, {"--play", {QStringLiteral("--play")}}};
+    for (const auto& broken : stations) {
+        for (const auto& launch : launches) {
+            SCOPED_TRACE(std::string(broken.Name) + ", " + launch.Name);
+            Server.ServeText("/livedata/radioplayer.xml", broken.Configuration, "text/xml", broken.Status);
+            auto first = Launch();
+            ASSERT_TRUE(first->LogSays(QString::fromLatin1(broken.Says))) << first->Errors().toStdString();
+            ASSERT_TRUE(NameOwned(PlayerName));
+
+            // The station is back; the listener starts the program again.
+            Server.ServeText("/livedata/radioplayer.xml", station);
+            const int streamsBefore = Server.CountRequests("/stream.mp3");
+            auto second = Launch(launch.Arguments);
+            ASSERT_TRUE(first->Finished()) << first->Errors().toStdString();
+            EXPECT_EQ(first->ExitCode(), 0) << first->Errors().toStdString();
+            EXPECT_TRUE(first->Errors().contains(QLatin1String("takes this player's place")))
+                << first->Errors().toStdString();
+            EXPECT_TRUE(second->Running()) << second->Errors().toStdString();
+            EXPECT_TRUE(PlaybackStatusBecomes(QStringLiteral("Playing"))) << second->Errors().toStdString();
+            EXPECT_TRUE(NameOwned(PlayerName));
+            EXPECT_EQ(Server.CountRequests("/stream.mp3"), streamsBefore + 1);
+            Quit(*second);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !NameOwned(PlayerName); }, 10000));
+        }
+    }
+}
+
 TEST_F(SingleInstanceTest, TheCommandLineActsOnTheRunningPlayer)
 {
     auto player = StartPlayer();

@@ -16,13 +16,16 @@
 #include <QMessageBox>
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <clocale>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -66,15 +69,34 @@ QStringList ArgumentsOf(int argc, char** argv)
     return arguments;
 }
 
+// A player that gives way closes at once; this bounds a close that hangs.
+constexpr int GivingWayTimeoutMs = 10000;
+
+// The running player gave way: this launch runs once it has gone. Whether it did in time.
+bool WaitForThePlayerThatGivesWay()
+{
+    qCInfo(LogUi) << "The session's player has no station and gives way: this launch runs in its place";
+    if (RunningPlayer::WaitUntilGone(QDBusConnection::sessionBus(), GivingWayTimeoutMs))
+        return true;
+    Print(stderr, QStringLiteral("The running Tolvane Radio Player has no station and was to close for this launch, "
+                                 "but it did not go\n"));
+    return false;
+}
+
 // --play, --stop, --toggle, --quit: done by the player that runs in this
-// session, or by nobody.
-int AskRunningPlayer(TPlayerRequest Request)
+// session, or by nobody. Empty when this launch is to run the player itself
+// (a player without a station gave way to --play).
+std::optional<int> AskRunningPlayer(TPlayerRequest Request)
 {
     const QString action = RemoteActionName(Request);
     const RunningPlayer::TAnswer answer = RunningPlayer::RunAction(QDBusConnection::sessionBus(), action);
     switch (answer.Outcome) {
     case RunningPlayer::TOutcome::Done:
         return 0;
+    case RunningPlayer::TOutcome::GivingWay:
+        if (WaitForThePlayerThatGivesWay())
+            return std::nullopt;
+        return 1;
     case RunningPlayer::TOutcome::NotRunning:
         Print(stderr, QStringLiteral("Tolvane Radio Player is not running%2, so nothing was done: --%1 acts on the "
                                      "running player. Start the player first.\n")
@@ -101,11 +123,33 @@ std::optional<int> HandOverToRunningPlayer()
         return 0;
     case RunningPlayer::TOutcome::NotRunning:
         return std::nullopt;
+    case RunningPlayer::TOutcome::GivingWay:
+        if (WaitForThePlayerThatGivesWay())
+            return std::nullopt;
+        return 1;
     case RunningPlayer::TOutcome::Failed:
         break;
     }
     Print(stderr, QStringLiteral("Tolvane Radio Player already runs in this session but did not answer: %1\n")
                       .arg(answer.Error));
+    return 1;
+}
+
+// Replaces this process with the player started anew, with the same
+// arguments less the player's own option (Qt's are kept). Returns only when
+// that failed.
+int RunAgainWithout(char** argv, TPlayerRequest Request)
+{
+    const QByteArray option = ("--" + RemoteActionName(Request)).toLatin1();
+    std::vector<char*> arguments;
+    for (char** argument = argv; *argument; ++argument)
+        if (argument == argv || option != *argument)
+            arguments.push_back(*argument);
+    arguments.push_back(nullptr);
+    // The executable itself, wherever it was started from.
+    execv("/proc/self/exe", arguments.data());
+    Print(stderr, QStringLiteral("Tolvane Radio Player could not start in place of the one that gave way: %1\n")
+                      .arg(QString::fromLocal8Bit(std::strerror(errno))));
     return 1;
 }
 
@@ -134,8 +178,18 @@ int RunPlayer(int argc, char** argv)
         break;
     }
     if (IsRemoteRequest(command.Request)) {
-        QCoreApplication application(argc, argv);
-        return AskRunningPlayer(command.Request);
+        std::optional<int> status;
+        {
+            QCoreApplication application(argc, argv);
+            status = AskRunningPlayer(command.Request);
+        }
+        if (status)
+            return *status;
+        // --play, and the running player had no station and gave way: this
+        // launch becomes the new run, which plays as every run does. Started
+        // afresh without the option, as a plain launch (the bus and Qt are
+        // set up once per process).
+        return RunAgainWithout(argv, command.Request);
     }
 
     BoundMallocArenas();
@@ -149,6 +203,7 @@ int RunPlayer(int argc, char** argv)
     // Before the media player starts its audio client, which reads them.
     SetAudioClientIdentity();
     LetTheCompositorDecorate();
+
 
     // No OpenGL at start: the web engine's module sets up the shared contexts
     // it needs when a web page is first shown (web_engine_loader.cpp).
