@@ -3,6 +3,7 @@
 // contact rows the station left empty, between day tabs with the arrow keys;
 // the status line read whole; Ctrl+Q.
 #include "tests/ui/menu_fixture.h"
+#include "ui/update/Unit2.h"
 
 #include <QAccessible>
 #include <QImage>
@@ -218,10 +219,29 @@ TEST_F(KeyboardFocusTest, TheStatusLineIsCutWithAnEllipsisAndReadWhole)
 
 TEST_F(KeyboardFocusTest, CtrlQClosesTheWindowAsItsTitleBarDoes)
 {
-    bool closed = false;
-    QObject::connect(Form.get(), &TForm::Closed, Form.get(), [&] { closed = true; });
-    QTest::keyClick(Focused(), Qt::Key_Q, Qt::ControlModifier);
-    EXPECT_TRUE(closed);
-    EXPECT_EQ(Form->Playback.Phase(), TPlaybackPhase::Closing);
-    EXPECT_FALSE(Form->isVisible());
+    for (const bool fromTheNotice : {false, true}) {
+        SCOPED_TRACE(fromTheNotice ? "from the update notice" : "from the window");
+        if (fromTheNotice) {
+            Form = std::make_unique<TForm1>();
+            Form->StartupTimer->SetEnabled(false);
+            ShowWindow();
+            Server.ServeText("/livedata/radioplayerupdate.xml", "<update><Version>5</Version><L>new</L></update>");
+            Form->CheckForUpdate();
+            ASSERT_TRUE(DocumentsArrived());
+        }
+        auto* notice = Form->findChild<TUpdateForm*>();
+        ASSERT_EQ(notice != nullptr, fromTheNotice);
+        QWidget* keyboard = Form.get();
+        if (notice) {
+            notice->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(notice));
+            keyboard = notice;
+        }
+        bool closed = false;
+        QObject::connect(Form.get(), &TForm::Closed, Form.get(), [&] { closed = true; });
+        QTest::keyClick(keyboard, Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(Form->Playback.Phase(), TPlaybackPhase::Closing);
+        EXPECT_FALSE(Form->isVisible());
+    }
 }
