@@ -43,6 +43,9 @@ public:
     QString Message() const { return FMessage; }
     bool BarShown() const { return FBarShown; }
     qreal BarValue() const { return FBarValue; }
+    // The reload ended without a station to play, and nothing further
+    // happens in this run: no configuration, or one without a stream.
+    bool NoStation() const { return FStage == TLoadingStage::NoData || FStage == TLoadingStage::NoStream; }
 
     // The reload's first steps: "Loading..." with the bar at 5.
     void Begin();

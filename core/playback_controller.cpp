@@ -2,6 +2,7 @@
 
 #include "core/address_kind.h"
 #include "core/app_error.h"
+#include "core/desktop_identity.h"
 #include "core/loading_screen.h"
 #include "core/log_categories.h"
 #include "core/now_playing_document.h"
@@ -166,8 +167,9 @@ void TPlaybackController::StartSucceeded()
     if (!FLoading.Up())
         emit NowPlayingPollDue();
     // Sound again while the window is in the background: announced again.
-    if (FWindowInBackground && !FInBackground && !FClosing) {
+    if (FWindowInBackground && !FNotificationUp && !FClosing) {
         FInBackground = true;
+        FNotificationUp = true;
         emit NotificationDue();
     }
 }
@@ -259,6 +261,7 @@ void TPlaybackController::EnteredBackground()
     if (FClosing || !FBackEnd.PlayerPlaying())
         return;
     FInBackground = true;
+    FNotificationUp = true;
     emit NotificationDue();
 }
 
@@ -266,8 +269,9 @@ void TPlaybackController::WillBecomeForeground()
 {
     FWindowInBackground = false;
     FInBackground = false;
+    FNotificationUp = false;
     // Every notification of the player goes, not only the now-playing one.
-    emit NotificationsWithdrawn();
+    emit NotificationsCancelled();
 }
 
 void TPlaybackController::CallBegins()
@@ -346,10 +350,17 @@ void TPlaybackController::ShowNowPlayingLine()
         // While "Loading..." is up the image loader owns the pictures.
         if (!FLoading.Up())
             emit PictureRefreshDue();
-        if (FInBackground)
+        // Renewed while it announces the stream; once the sound went, no line brings it back.
+        if (FInBackground && FNotificationUp)
             emit NotificationDue();
     }
     emit NowPlayingPollSwitched(true);
+}
+
+QString TPlaybackController::NotificationBody() const
+{
+    const QString line = FNowPlayingTitle.trimmed();
+    return line.isEmpty() ? DesktopIdentity::Name : line;
 }
 
 void TPlaybackController::ShowNowPlayingTitle(const QString& Title)
@@ -388,6 +399,8 @@ void TPlaybackController::Stopped()
     FSoundAsked = false;
     Enter(TPlaybackPhase::Stopped, QStringLiteral("Stopped"));
     FNowPlayingText = StationLine;
+    // The line's picture goes with the line: the station's name has none.
+    FNowPlayingImageURL.clear();
     ShowNowPlayingTitle(StationLine);
 }
 
@@ -418,8 +431,8 @@ void TPlaybackController::WithdrawNotificationWithTheSound()
 {
     // Also a start that fails, or a restart without a network, once the
     // stop image has gone: no "Now Playing" over silence.
-    if (!FInBackground || FClosing || FStream == TPlaybackPhase::Playing)
+    if (!FNotificationUp || FClosing || FStream == TPlaybackPhase::Playing)
         return;
-    FInBackground = false;
-    emit NotificationsWithdrawn();
+    FNotificationUp = false;
+    emit NotificationWithdrawn();
 }

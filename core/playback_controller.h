@@ -73,9 +73,11 @@ public:
     // Whether the network answered Wi-Fi at the latest playing step (false
     // before the first); the watchdog compares the network with it.
     bool PlayingOnWifi() const { return FPlayingOnWifi; }
-    // The window is in the background with the stream announced by the
-    // notification: a new line renews it.
+    // The window went to the background with the stream playing (or a start
+    // reached playing there), and has not come back.
     bool InBackground() const { return FInBackground; }
+    // The now-playing notification is up: a new line renews it.
+    bool NotificationUp() const { return FNotificationUp; }
 
     // ---- The start-up and the reload ----
     // The start-up timer is armed (or was switched off before it fired): the
@@ -146,7 +148,7 @@ public:
     // station's name after a stop).
     QString NowPlayingText() const { return FNowPlayingText; }
     void SetNowPlayingText(const QString& Text) { FNowPlayingText = Text; }
-    // The address of the line's picture, as the feed sent it.
+    // The address of the line's picture, as the feed sent it; none after a stop.
     QString NowPlayingImageURL() const { return FNowPlayingImageURL; }
     void SetNowPlayingImageURL(const QString& Address) { FNowPlayingImageURL = Address; }
     // The line the now-playing label was last given as the station's, as sent:
@@ -159,8 +161,9 @@ public:
     void ShowNowPlayingTitle(const QString& Title);
     void ShowOnNowPlayingLine(const QString& Text);
     // The background notification's text: the line the window shows as the
-    // station's, which is the station's name before the feed's first line.
-    QString NotificationBody() const { return FNowPlayingTitle; }
+    // station's, which is the station's name before the feed's first line;
+    // never empty.
+    QString NotificationBody() const;
 
 signals:
     // ---- What the listener sees ----
@@ -190,8 +193,10 @@ signals:
     void PictureRefreshDue();
     // Present the now-playing notification (again) with NotificationBody().
     void NotificationDue();
-    // Withdraw the player's notifications.
-    void NotificationsWithdrawn();
+    // Withdraw the now-playing notification: the sound it announced has gone.
+    void NotificationWithdrawn();
+    // Withdraw every notification of the player: the window is back.
+    void NotificationsCancelled();
 
 private:
     bool AcceptPlay();
@@ -223,10 +228,12 @@ private:
     bool FStartUnderWay = false;
     TCancelToken FStart = std::make_shared<TCancellation>();
     bool FPlayingOnWifi = false;
-    // The window is minimised or hidden (the platform's background), and
-    // whether the notification announces the stream there.
+    // The window is minimised or hidden (the platform's background), whether
+    // it went there with the stream playing, and whether the notification
+    // announces the stream there.
     bool FWindowInBackground = false;
     bool FInBackground = false;
+    bool FNotificationUp = false;
     QString FStatus = QStringLiteral("Connecting...");
     QString FNowPlayingText;
     QString FNowPlayingImageURL;

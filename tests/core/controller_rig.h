@@ -118,7 +118,8 @@ struct ControllerRig {
         QObject::connect(&Controller, &TPlaybackController::PictureRefreshDue, note("picture"));
         QObject::connect(&Controller, &TPlaybackController::NotificationDue,
                          [this] { Commands.append(QStringLiteral("notify: ") + Controller.NotificationBody()); });
-        QObject::connect(&Controller, &TPlaybackController::NotificationsWithdrawn, note("withdraw"));
+        QObject::connect(&Controller, &TPlaybackController::NotificationWithdrawn, note("withdraw"));
+        QObject::connect(&Controller, &TPlaybackController::NotificationsCancelled, note("withdraw all"));
         QObject::connect(&Controller, &TPlaybackController::VolumeChanged,
                          [this](double Volume) { Commands.append(QStringLiteral("volume shown %1").arg(Volume)); });
     }

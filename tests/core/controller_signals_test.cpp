@@ -43,7 +43,7 @@ const TBackgroundRow BackgroundRows[] = {
          PlayNow(Rig);
          Rig.Controller.EnteredBackground();
      },
-     {"notify: Tolvane Radio "},
+     {"notify: Tolvane Radio"},
      true},
     {"minimised while playing, with a line",
      [](ControllerRig& Rig) {
@@ -60,7 +60,7 @@ const TBackgroundRow BackgroundRows[] = {
          ReadLine(Rig, QStringLiteral("Song B"));
          ReadLine(Rig, QStringLiteral("SONG b"));
      },
-     {"notify: Tolvane Radio ", "notify: Song B"},
+     {"notify: Tolvane Radio", "notify: Song B"},
      true},
     {"a new line in the foreground presents nothing",
      [](ControllerRig& Rig) {
@@ -83,7 +83,7 @@ const TBackgroundRow BackgroundRows[] = {
          Rig.Controller.EnteredBackground();
          Rig.Controller.WillBecomeForeground();
      },
-     {"notify: Tolvane Radio ", "withdraw"},
+     {"notify: Tolvane Radio", "withdraw all"},
      false},
     {"stopped in the background: withdrawn, and no line brings it back",
      [](ControllerRig& Rig) {
@@ -92,8 +92,8 @@ const TBackgroundRow BackgroundRows[] = {
          Rig.Controller.Stop();
          Rig.Controller.NowPlayingTick();
      },
-     {"notify: Tolvane Radio ", "withdraw"},
-     false},
+     {"notify: Tolvane Radio", "withdraw"},
+     true},
     {"a start that reaches playing in the background presents it again",
      [](ControllerRig& Rig) {
          PlayNow(Rig);
@@ -101,7 +101,7 @@ const TBackgroundRow BackgroundRows[] = {
          Rig.Controller.Stop();
          PlayNow(Rig);
      },
-     {"notify: Tolvane Radio ", "withdraw", "notify: Tolvane Radio "},
+     {"notify: Tolvane Radio", "withdraw", "notify: Tolvane Radio"},
      true},
     {"minimised while stopped, then started from the media controls",
      [](ControllerRig& Rig) {
@@ -111,7 +111,7 @@ const TBackgroundRow BackgroundRows[] = {
          Rig.Controller.PlayUnlessAsked();
          Rig.BackEnd.FinishStarts();
      },
-     {"notify: Tolvane Radio "},
+     {"notify: Tolvane Radio"},
      true},
     {"a start that fails in the background presents nothing",
      [](ControllerRig& Rig) {
@@ -129,7 +129,7 @@ const TBackgroundRow BackgroundRows[] = {
          Rig.Controller.WatchdogTick();
          Rig.BackEnd.FinishStarts();
      },
-     {"notify: Tolvane Radio ", "withdraw", "notify: Tolvane Radio "},
+     {"notify: Tolvane Radio", "withdraw", "notify: Tolvane Radio"},
      true},
     {"a restart that fails in the background stays withdrawn",
      [](ControllerRig& Rig) {
@@ -139,8 +139,8 @@ const TBackgroundRow BackgroundRows[] = {
          Rig.Controller.WatchdogTick();
          Rig.BackEnd.FinishStarts(false);
      },
-     {"notify: Tolvane Radio ", "withdraw"},
-     false},
+     {"notify: Tolvane Radio", "withdraw"},
+     true},
     {"no network to restart on in the background: withdrawn",
      [](ControllerRig& Rig) {
          PlayNow(Rig);
@@ -149,8 +149,8 @@ const TBackgroundRow BackgroundRows[] = {
          Rig.BackEnd.Connected = false;
          Rig.Controller.WatchdogTick();
      },
-     {"notify: Tolvane Radio ", "withdraw"},
-     false},
+     {"notify: Tolvane Radio", "withdraw"},
+     true},
     {"the close leaves the withdrawing to the window's own end",
      [](ControllerRig& Rig) {
          PlayNow(Rig);
@@ -158,7 +158,7 @@ const TBackgroundRow BackgroundRows[] = {
          Rig.Controller.Close();
          Rig.Controller.EnteredBackground();
      },
-     {"notify: Tolvane Radio "},
+     {"notify: Tolvane Radio"},
      true},
 };
 
@@ -177,7 +177,7 @@ TEST_P(ControllerBackground, TheNotificationFollowsTheSound)
     row.Steps(rig);
     QStringList notifications;
     for (const QString& command : rig.Commands)
-        if (command.startsWith(QLatin1String("notify")) || command == QLatin1String("withdraw"))
+        if (command.startsWith(QLatin1String("notify")) || command.startsWith(QLatin1String("withdraw")))
             notifications.append(command);
     EXPECT_EQ(notifications, row.Notifications) << notifications.join(" | ").toStdString();
     EXPECT_EQ(rig.Controller.InBackground(), row.InBackgroundAfter);

@@ -1,10 +1,18 @@
 // Background mode: while the player is minimised with the stream playing, a
 // notification carries the now-playing line; the playback controller decides
-// when it is presented, renewed and withdrawn. A phone call pauses the stream.
-// The platform's services call these handlers on the UI thread.
+// when it is presented, renewed and withdrawn (it follows the sound). A phone
+// call pauses the stream. The platform's services call these handlers on the
+// UI thread.
 #include "ui/main/Unit1.h"
 
 #include "ui/toolkit/window_raise.h"
+
+namespace {
+
+// The same name every time, so each presentation replaces the last one.
+const QString NowPlayingNotificationName = QStringLiteral("Background Song");
+
+}   // namespace
 
 bool TForm1::HandleAppEvent(TApplicationEvent AAppEvent, QObject*)
 {
@@ -19,13 +27,19 @@ void TForm1::PresentNowPlayingNotification()
 {
     // Released when this returns, also when presenting raised.
     const std::unique_ptr<TNotification> notification = NotificationCenter1.CreateNotification();
-    // The same name every time, so each presentation replaces the last one.
-    notification->Name = QStringLiteral("Background Song");
+    notification->Name = NowPlayingNotificationName;
     notification->Title = QStringLiteral("Now Playing on Tolvane Radio");
+    // The line the window shows (the station's name before the first poll),
+    // never an empty body.
     notification->AlertBody = Playback.NotificationBody();
     notification->Number = 0;
     notification->EnableSound = false;
     NotificationCenter1.PresentNotification(*notification);
+}
+
+void TForm1::WithdrawNowPlayingNotification()
+{
+    NotificationCenter1.CancelNotification(NowPlayingNotificationName);
 }
 
 void TForm1::CallStateChanged(const QString&, TCallState ACallState)

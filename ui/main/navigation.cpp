@@ -4,6 +4,7 @@
 
 #include "core/key_codes.h"
 #include "core/version_order.h"
+#include "ui/main/accessibility.h"
 
 void TForm1::MenuButtonClick(QObject*)
 {
@@ -16,7 +17,8 @@ void TForm1::MenuButtonClick(QObject*)
             page->SetVisible(false);
     }
     MenuPage->SetVisible(true);
-    MenuPage->setFocus();
+    // The menu's focus is on the tile that opened the page, where the listener left it.
+    FocusMenu(*this);
 }
 
 void TForm1::LogoImageClick(QObject* Sender)

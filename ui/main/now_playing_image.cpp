@@ -24,7 +24,8 @@ void TForm1::ImageTimerTimer(QObject*)
     const QString address = Playback.NowPlayingImageURL();
     // The page's picture is its largest showing (the tile's is smaller): no
     // more pixels than that are decoded.
-    const qreal side = std::max(OnNowPage->Width(), OnNowPage->Height()) * devicePixelRatioF();
+    const QSizeF page = OnNowPage->ShownFillingSize();
+    const qreal side = std::max(page.width(), page.height()) * devicePixelRatioF();
     const QSize shownAt(int(std::ceil(side)), int(std::ceil(side)));
     PictureFetch = NetHTTPRequest1.FetchPicture(
         Work.PictureFetches, address, {DocumentLimits::Picture, TNetHTTPRequest::MaxWholeTransferTimeout, shownAt},
@@ -52,8 +53,9 @@ void TForm1::ImageTimerTimer(QObject*)
             }
             // A fetch or a picture that failed leaves the size as it was.
             if (picture || Outcome.Outcome == TPictureDownload::TOutcome::Status) {
-                // The same square as the window's layout gives it.
-                const qreal side = OnNowImageSide(OnNowPage->Width(), OnNowPage->Height());
+                // The same square as the window's layout gives it, from the page as it is shown.
+                const QSizeF page = OnNowPage->ShownFillingSize();
+                const qreal side = OnNowImageSide(page.width(), page.height());
                 OnNowImage->SetSize(side, side);
             }
         });

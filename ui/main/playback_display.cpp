@@ -69,7 +69,9 @@ void TForm1::BindPlaybackDisplay()
     });
     connect(&Playback, &TPlaybackController::NotificationDue, &NotificationCenter1,
             [this] { PresentNowPlayingNotification(); });
-    connect(&Playback, &TPlaybackController::NotificationsWithdrawn, &NotificationCenter1,
+    connect(&Playback, &TPlaybackController::NotificationWithdrawn, &NotificationCenter1,
+            [this] { WithdrawNowPlayingNotification(); });
+    connect(&Playback, &TPlaybackController::NotificationsCancelled, &NotificationCenter1,
             [this] { NotificationCenter1.CancelAll(); });
 
     // The loading screen. The bar is the message's child: it hides with it.

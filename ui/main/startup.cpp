@@ -118,6 +118,7 @@ void TForm1::ContinueReload()
 {
     // No configuration, or one without a stream: the loading screen stays.
     if (Station.StreamURL.isEmpty()) {
+        qCWarning(LogConfig) << "The station configuration names no stream: nothing plays in this run";
         Loading.NoStream();
         return;
     }
