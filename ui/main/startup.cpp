@@ -66,9 +66,8 @@ TForm1::~TForm1()
     Work.NowPlayingPolls.Shutdown();
     Work.PictureFetches.Shutdown();
     Work.ImageLoaderThreads.Shutdown();
-    Work.StartupThreads.CancelAll();
-    if (Work.StartupThreads.Running() > 0)
-        MediaPlayer1->Stop();
+    // A start still inside the player is ended by the player's stop.
+    CancelStreamStart();
     Work.StartupThreads.Shutdown();
     // The sleep lock outlives the window: nothing plays for it any more.
     if (Options.SleepInhibitor)
