@@ -115,13 +115,13 @@ TCheckReport RunStationCheck(const TCheckOptions& Options)
     report.Schedule = check.ScheduleSection();
 
     std::vector<TQueuedPicture> pictures = check.Pictures();
-    const QString nowPlayingPicture = CheckNowPlaying(report, fetcher, check.Settings().MetaData);
+    const QString nowPlayingPicture = CheckNowPlaying(report, fetcher, check.Addresses().MetaDataURL);
     if (!nowPlayingPicture.isEmpty())
         pictures.push_back({nowPlayingPicture, QStringLiteral("the On Now page")});
     CheckPictures(report, fetcher, pictures);
 
     if (Options.CheckStream)
-        CheckStream(report, check.Settings().Stream);
+        CheckStream(report, check.Addresses().StreamURL);
     else
         report.Stream.insert(QStringLiteral("checked"), false);
 
