@@ -3,15 +3,19 @@
 // real executable.
 #include "checker/station_check.h"
 #include "tests/support/demo_station_process.h"
+#include "tests/support/file_open_watch.h"
 #include "tests/support/local_server.h"
+#include "tests/support/picture_bytes.h"
 
 #include <QBuffer>
 #include <QDate>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -180,8 +184,20 @@ const TBrokenStation BrokenStations[] = {
      [](TStationDocuments& d, LocalServer&) { Replace(d.Configuration, "<title>About</title>", "<title><b>About</b></title>"); },
      TGrade::Error, "configuration", "stops building the menu", 2},
     {"PictureThatDoesNotDecode",
-     [](TStationDocuments&, LocalServer& s) { s.ServeText("/icons/onnow.png", "not a picture", "image/png"); },
+     [](TStationDocuments&, LocalServer& s) {
+         s.ServeText("/icons/onnow.png", QByteArray("\x89PNG\r\n\x1a\n", 8) + "broken off", "image/png");
+     },
      TGrade::Error, "pictures", "stays empty", 2},
+    // The player draws no SVG: the tile gets the logo, as for a missing picture.
+    {"SvgPicture",
+     [](TStationDocuments&, LocalServer& s) {
+         s.ServeText("/icons/onnow.png", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\"/>",
+                     "image/svg+xml");
+     },
+     TGrade::Error, "pictures", "no PNG, JPEG, GIF, WebP or BMP picture. tile \"On Now\" shows the station logo instead", 2},
+    {"ErrorPageForAPicture",
+     [](TStationDocuments&, LocalServer& s) { s.ServeText("/icons/onnow.png", "<html>Moved</html>", "text/html"); },
+     TGrade::Error, "pictures", "shows the station logo instead", 2},
     {"PictureFarLargerThanShown",
      [](TStationDocuments&, LocalServer& s) { s.ServeText("/icons/onnow.png", Png(1600, 1200), "image/png"); },
      TGrade::Warning, "pictures", "far larger", 1},
@@ -246,6 +262,58 @@ TEST_F(StationCheckTest, TheStreamsPlaylistAndFormatAreReported)
     EXPECT_TRUE(text.contains(QStringLiteral("  followed: ") + QString::fromUtf8(stream))) << qPrintable(text);
     EXPECT_TRUE(text.contains(QStringLiteral("  codec: mp3"))) << qPrintable(text);
     EXPECT_TRUE(text.contains(QStringLiteral("  sampleRate: 44100"))) << qPrintable(text);
+}
+
+// The pictures as the listener gets them: an SVG drawing that shows a local
+// file is reported as the logo it becomes, and nothing opens the file; a photo
+// stored on its side is reported at its upright size, with nothing wrong.
+TEST_F(StationCheckTest, PicturesAreReportedAsTheListenerGetsThem)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString decoy = folder.filePath(QStringLiteral("decoy.png"));
+    {
+        QFile file(decoy);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Png(8, 8));
+    }
+    FileOpenWatch opens(decoy);
+    ASSERT_TRUE(opens.Watching());
+
+    Serve(SoundStation(Server.BaseURL()));
+    Server.ServeText("/icons/about.png",
+                     "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                     "width=\"64\" height=\"64\"><image width=\"64\" height=\"64\" xlink:href=\"" +
+                         decoy.toUtf8() + "\"/></svg>",
+                     "image/svg+xml");
+    QImage lying(48, 32, QImage::Format_RGB32);
+    lying.fill(Qt::darkGreen);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    lying.save(&buffer, "JPEG");
+    Server.ServeText("/icons/onnow.png", WithExifOrientation(jpeg, 6), "image/jpeg");
+
+    const TCheckReport report = Check();
+    EXPECT_FALSE(opens.Opened()) << "the check opened the file the SVG names";
+    std::optional<QJsonObject> about, onNow;
+    for (const QJsonValue& value : report.Pictures) {
+        const QJsonObject picture = value.toObject();
+        if (picture.value(QStringLiteral("address")).toString().endsWith(QLatin1String("/icons/about.png")))
+            about = picture;
+        if (picture.value(QStringLiteral("address")).toString().endsWith(QLatin1String("/icons/onnow.png")))
+            onNow = picture;
+    }
+    ASSERT_TRUE(about && onNow);
+    EXPECT_FALSE(about->value(QStringLiteral("decoded")).toBool());
+    EXPECT_TRUE(HasFinding(report, TGrade::Error, QStringLiteral("pictures"),
+                           QStringLiteral("tile \"About\" shows the station logo instead")))
+        << qPrintable(Findings(report));
+    EXPECT_TRUE(onNow->value(QStringLiteral("decoded")).toBool());
+    EXPECT_EQ(onNow->value(QStringLiteral("width")).toInt(), 32);
+    EXPECT_EQ(onNow->value(QStringLiteral("height")).toInt(), 48);
+    // The SVG's error is the only finding.
+    EXPECT_EQ(report.Findings.size(), 1u) << qPrintable(Findings(report));
 }
 
 TEST_F(StationCheckTest, AStationThatCannotBeReadAtAll)

@@ -701,11 +701,10 @@ const HostileCase Cases[] = {
          EXPECT_TRUE(t.ShownTexts().contains(QString(3, QChar(0xFFFD))))
              << t.ShownTexts().join(u'|').toStdString();
      }},
-    {"an On Now picture declaring 60000 x 60000 pixels",
+    {"an On Now picture declaring 9000 x 9000 pixels",
      [](T& t) {
-         t.Feed().ServeText("/now/huge.ppm", QByteArray("P6\n60000 60000\n255\n") + QByteArray(64, '\x7f'),
-                            "image/x-portable-pixmap");
-         t.RefreshOnNow(t.Feed().URL("/now/huge.ppm"));
+         t.Feed().ServeText("/now/huge.bmp", BmpDeclaring(9000, 9000), "image/bmp");
+         t.RefreshOnNow(t.Feed().URL("/now/huge.bmp"));
      },
      [](T& t) {
          EXPECT_EQ(t.Window().OnNowImage->FillBitmap()->Image(), t.Window().LogoImage->Bitmap()->Image());

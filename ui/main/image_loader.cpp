@@ -173,6 +173,14 @@ void TForm1::ProcessImageList()
                     // Not remembered: a later entry with this address asks again.
                     source.Bitmap = run->LogoAddress;
                     break;
+                case TPictureDownload::TOutcome::NotAPicture:
+                    // An SVG drawing, an error page: the station has no
+                    // picture at this address, so the logo stands in, as for a
+                    // status other than 200.
+                    qCWarning(LogImages).noquote() << "The picture" << AddressForLog(address) << "-"
+                                                   << download.Error << "- showing the logo";
+                    source.Bitmap = run->LogoAddress;
+                    break;
                 case TPictureDownload::TOutcome::TooLong:
                     // A station that sends too slowly holds neither the loading
                     // screen nor the first now-playing line: as for a picture it
