@@ -14,13 +14,17 @@
 
 namespace {
 
-// Fetches and parses as a poll does; a failure is reported and leaves no document.
-bool Fetch(TNetHTTPRequest& Request, const QString& URL, const TFetchBounds& Bounds, TXMLDocument& Into,
-           QJsonObject& Section)
+// Fetches and parses as a poll does; a failure is reported and leaves no
+// document. A redirect on the way is warned of under Document.
+bool Fetch(TCheckReport& Report, const QString& Document, TNetHTTPRequest& Request, const QString& URL,
+           const TFetchBounds& Bounds, TXMLDocument& Into, QJsonObject& Section)
 {
     const TFetchedText fetched = FetchText(Request, URL, Bounds);
     if (fetched.Received)
         Section.insert(QStringLiteral("status"), fetched.StatusCode);
+    if (fetched.Redirects > 0)
+        Section.insert(QStringLiteral("redirectedTo"), fetched.FinalURL);
+    AddRedirectWarning(Report, Document, URL, fetched.FinalURL, fetched.Redirects);
     const QString failure = ReadFetchedDocument(fetched, Into);
     if (!failure.isEmpty())
         Section.insert(QStringLiteral("error"), failure);
@@ -39,8 +43,8 @@ QString CheckNowPlaying(TCheckReport& Report, TNetHTTPRequest& Request, const QS
 
     TXMLDocument nowPlaying;
     // Bounded as the player's poll is.
-    const bool fetched = Fetch(Request, MetaDataURL, {DocumentLimits::NowPlaying, DocumentLimits::NowPlayingTransferMs},
-                               nowPlaying, section);
+    const bool fetched = Fetch(Report, document, Request, MetaDataURL,
+                               {DocumentLimits::NowPlaying, DocumentLimits::NowPlayingTransferMs}, nowPlaying, section);
     const TNowPlayingReading reading = ReadNowPlayingDocument(nowPlaying);
     section.insert(QStringLiteral("line"), reading.Line);
     section.insert(QStringLiteral("picture"), reading.PictureURL);
@@ -85,7 +89,7 @@ void CheckUpdate(TCheckReport& Report, TNetHTTPRequest& Request, const QString& 
     section.insert(QStringLiteral("address"), UpdateURL);
 
     TXMLDocument update;
-    if (!Fetch(Request, UpdateURL, {DocumentLimits::UpdateDocument}, update, section)) {
+    if (!Fetch(Report, document, Request, UpdateURL, {DocumentLimits::UpdateDocument}, update, section)) {
         // No update document is no fault: the player simply shows no notice.
         section.insert(QStringLiteral("showsNotice"), false);
         return;

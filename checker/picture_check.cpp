@@ -32,6 +32,9 @@ void CheckPictures(TCheckReport& Report, TNetHTTPRequest& Request, const std::ve
             Request.MaxBodyBytes = DocumentLimits::Picture;
             const int status = Request.Get(picture.Address, body);
             entry.insert(QStringLiteral("status"), status);
+            if (Request.Redirects() > 0)
+                entry.insert(QStringLiteral("redirectedTo"), Request.FinalURL());
+            AddRedirectWarning(Report, Document, picture.Address, Request.FinalURL(), Request.Redirects());
             if (status != 200) {
                 Report.Add(TGrade::Error, Document, picture.Address,
                            QStringLiteral("The server answered %1: %2 shows the station logo instead.")
