@@ -283,11 +283,7 @@ TEST_F(StationCheckTest, PicturesAreReportedAsTheListenerGetsThem)
     ASSERT_TRUE(opens.Watching());
 
     Serve(SoundStation(Server.BaseURL()));
-    Server.ServeText("/icons/about.png",
-                     "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-                     "width=\"64\" height=\"64\"><image width=\"64\" height=\"64\" xlink:href=\"" +
-                         decoy.toUtf8() + "\"/></svg>",
-                     "image/svg+xml");
+    Server.ServeText("/icons/about.png", SvgShowing(decoy.toUtf8()), "image/svg+xml");
     QImage lying(48, 32, QImage::Format_RGB32);
     lying.fill(Qt::darkGreen);
     QByteArray jpeg;

@@ -62,15 +62,6 @@ bool IsNear(QColor Pixel, QColor Colour)
            std::abs(Pixel.blue() - Colour.blue()) <= 12;
 }
 
-// An SVG drawing that shows a local file, as a hostile station would send it.
-QByteArray SvgShowing(const QString& Path)
-{
-    return "<?xml version=\"1.0\"?><svg xmlns=\"http://www.w3.org/2000/svg\" "
-           "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"64\" height=\"64\">"
-           "<image width=\"64\" height=\"64\" href=\"file://" +
-           Path.toUtf8() + "\" xlink:href=\"" + Path.toUtf8() + "\"/></svg>";
-}
-
 // The image plug-ins mapped into this process.
 QStringList MappedImagePlugins()
 {
@@ -139,7 +130,7 @@ TEST(PictureDecoderTest, BytesThatAreNoPictureAreRefusedWhateverTheyBeginWith)
         {"a bitmap declaring 6000 x 6000 pixels", BmpDeclaring(6000, 6000), false, "too large"},
         {"a bitmap declaring 20000 x 20 pixels", BmpDeclaring(20000, 20), false, "too large"},
         {"an HTML error page", "<html><body>Not found</body></html>", true},
-        {"an SVG drawing showing a local file", SvgShowing(decoy), true},
+        {"an SVG drawing showing a local file", SvgShowing(decoy.toUtf8()), true},
         {"an icon file, which Qt could read", Encoded(Sample({16, 16}), "ico"), true},
         {"a portable pixmap declaring 60000 x 60000 pixels", "P6\n60000 60000\n255\n" + QByteArray(64, '\x7f'), true},
         {"nothing", QByteArray(), true},

@@ -37,3 +37,11 @@ QByteArray BmpDeclaring(quint32 Width, quint32 Height)
                             little(0, 4);
     return "BM" + little(14 + 40 + 64, 4) + little(0, 4) + little(14 + 40, 4) + info + QByteArray(64, '\x7f');
 }
+
+QByteArray SvgShowing(const QByteArray& Path)
+{
+    return "<?xml version=\"1.0\"?><svg xmlns=\"http://www.w3.org/2000/svg\" "
+           "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"64\" height=\"64\">"
+           "<image width=\"64\" height=\"64\" xlink:href=\"" +
+           Path + "\"/><image width=\"64\" height=\"64\" href=\"file://" + Path + "\"/></svg>";
+}

@@ -14,3 +14,8 @@ QByteArray WithExifOrientation(const QByteArray& Jpeg, int Orientation);
 // The header of a BMP picture declaring Width x Height pixels (24 bits each),
 // and a few bytes of them: a reader learns the size before it decodes.
 QByteArray BmpDeclaring(quint32 Width, quint32 Height);
+
+// An SVG drawing that shows the local file at Path, named both ways a
+// renderer may follow (a plain path and a file: address), as a hostile
+// station would send one for a picture.
+QByteArray SvgShowing(const QByteArray& Path);

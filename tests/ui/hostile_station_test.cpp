@@ -120,15 +120,6 @@ private:
     std::unique_ptr<FileOpenWatch> FWatch;
 };
 
-// An SVG drawing that shows the decoy, the way a hostile station sends one as a picture.
-QByteArray SvgShowing(const QString& Path)
-{
-    return "<?xml version=\"1.0\"?><svg xmlns=\"http://www.w3.org/2000/svg\" "
-           "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"64\" height=\"64\"><image width=\"64\" "
-           "height=\"64\" xlink:href=\"" +
-           Path.toUtf8() + "\"/><image width=\"64\" height=\"64\" href=\"file://" + Path.toUtf8() + "\"/></svg>";
-}
-
 // A photo as a phone stores one taken upright: lying on its side (its left
 // half red, its right half blue), with EXIF Orientation 6 to turn it a
 // quarter clockwise. Upright it is taller than wide, red above blue.
@@ -662,7 +653,7 @@ const HostileCase Cases[] = {
     // What a station's pictures, lines and links could reach beyond the player.
     {"an SVG tile picture that shows a local file",
      [](T& t) {
-         t.Station().ServeText("/images/icons/drawing.svg", SvgShowing(t.LocalPicture().Path()), "image/svg+xml");
+         t.Station().ServeText("/images/icons/drawing.svg", SvgShowing(t.LocalPicture().Path().toUtf8()), "image/svg+xml");
          t.ServeConfiguration(t.ConfigWith(
              "<INFO><visible>true</visible><title>Page</title><icon>drawing.svg</icon><Text>t</Text></INFO>"));
          t.Reload();
@@ -679,7 +670,7 @@ const HostileCase Cases[] = {
      5},
     {"an SVG On Now picture that shows a local file",
      [](T& t) {
-         t.Feed().ServeText("/now/drawing.svg", SvgShowing(t.LocalPicture().Path()), "image/svg+xml");
+         t.Feed().ServeText("/now/drawing.svg", SvgShowing(t.LocalPicture().Path().toUtf8()), "image/svg+xml");
          t.RefreshOnNow(t.Feed().URL("/now/drawing.svg"));
      },
      [](T& t) {

@@ -177,8 +177,8 @@ void TForm1::ProcessImageList()
                     // An SVG drawing, an error page: the station has no
                     // picture at this address, so the logo stands in, as for a
                     // status other than 200.
-                    qCWarning(LogImages).noquote() << "The picture" << AddressForLog(address) << "-"
-                                                   << download.Error << "- showing the logo";
+                    qCWarning(LogImages).noquote() << "The picture" << AddressForLog(address)
+                                                   << "is no PNG, JPEG, GIF, WebP or BMP picture - showing the logo";
                     source.Bitmap = run->LogoAddress;
                     break;
                 case TPictureDownload::TOutcome::TooLong:
