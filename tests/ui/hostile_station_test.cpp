@@ -700,10 +700,11 @@ const HostileCase Cases[] = {
      [](T& t) {
          const QImage shown = t.Window().OnNowImage->FillBitmap()->Image();
          ExpectUpright(shown);
-         // Decoded to cover the page's square, upright: no more pixels than that.
-         const qreal page = std::max(t.Window().OnNowPage->Width(), t.Window().OnNowPage->Height()) *
-                            t.Window().devicePixelRatioF();
-         EXPECT_LE(shown.width(), int(std::ceil(page)) + 1);
+         // Decoded to cover the page's square, upright, and kept in its
+         // proportions: no wider than the window that holds the page.
+         const qreal window = std::max(t.Window().width(), t.Window().height()) * t.Window().devicePixelRatioF();
+         EXPECT_LE(shown.width(), int(std::ceil(window)));
+         EXPECT_NEAR(shown.height(), 2 * shown.width(), 2);
          EXPECT_EQ(t.Window().OnNowTileBitmap->Image(), shown);
          EXPECT_EQ(t.Feed().CountRequests("/now/photo.jpg"), 1);
      },
