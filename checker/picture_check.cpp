@@ -56,11 +56,11 @@ void CheckPictures(TCheckReport& Report, TNetHTTPRequest& Request, const std::ve
                                QStringLiteral("Scale it to at most %1 pixels a side.").arg(LargestShownSide));
             }
         } catch (const EPictureFormatRefused& error) {
-            // The player takes it for a picture the station does not have.
+            // Never decoded: the player meets it as bytes that do not decode.
             entry.insert(QStringLiteral("decoded"), false);
             entry.insert(QStringLiteral("error"), error.Message());
             Report.Add(TGrade::Error, Document, picture.Address,
-                       QStringLiteral("%1 %2 shows the station logo instead.").arg(error.Message(), picture.ShownBy),
+                       QStringLiteral("%1 %2 stays empty.").arg(error.Message(), picture.ShownBy),
                        QStringLiteral("Serve a PNG or JPEG picture at this address (the player draws no SVG)."));
         } catch (const std::exception& error) {
             entry.insert(QStringLiteral("decoded"), false);

@@ -190,16 +190,16 @@ const TBrokenStation BrokenStations[] = {
          s.ServeText("/icons/onnow.png", QByteArray("\x89PNG\r\n\x1a\n", 8) + "broken off", "image/png");
      },
      TGrade::Error, "pictures", "stays empty", 2},
-    // The player draws no SVG: the tile gets the logo, as for a missing picture.
+    // The player draws no SVG: the tile stays empty, as for bytes that do not decode.
     {"SvgPicture",
      [](TStationDocuments&, LocalServer& s) {
          s.ServeText("/icons/onnow.png", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\"/>",
                      "image/svg+xml");
      },
-     TGrade::Error, "pictures", "no PNG, JPEG, GIF, WebP or BMP picture. tile \"On Now\" shows the station logo instead", 2},
+     TGrade::Error, "pictures", "no PNG, JPEG, GIF, WebP or BMP picture. tile \"On Now\" stays empty", 2},
     {"ErrorPageForAPicture",
      [](TStationDocuments&, LocalServer& s) { s.ServeText("/icons/onnow.png", "<html>Moved</html>", "text/html"); },
-     TGrade::Error, "pictures", "shows the station logo instead", 2},
+     TGrade::Error, "pictures", "stays empty", 2},
     {"PictureFarLargerThanShown",
      [](TStationDocuments&, LocalServer& s) { s.ServeText("/icons/onnow.png", Png(1600, 1200), "image/png"); },
      TGrade::Warning, "pictures", "far larger", 1},
@@ -305,7 +305,7 @@ TEST_F(StationCheckTest, PicturesAreReportedAsTheListenerGetsThem)
     ASSERT_TRUE(about && onNow);
     EXPECT_FALSE(about->value(QStringLiteral("decoded")).toBool());
     EXPECT_TRUE(HasFinding(report, TGrade::Error, QStringLiteral("pictures"),
-                           QStringLiteral("tile \"About\" shows the station logo instead")))
+                           QStringLiteral("tile \"About\" stays empty")))
         << qPrintable(Findings(report));
     EXPECT_TRUE(onNow->value(QStringLiteral("decoded")).toBool());
     EXPECT_EQ(onNow->value(QStringLiteral("width")).toInt(), 32);

@@ -659,9 +659,10 @@ const HostileCase Cases[] = {
          t.Reload();
      },
      [](T& t) {
-         // The logo, as for a picture the station does not have; asked for once.
+         // As for bytes that do not decode: the tile keeps its empty
+         // picture, and the drawing is asked for once.
          ASSERT_TRUE(t.FirstTilePicture());
-         EXPECT_EQ(t.FirstTilePicture()->Image(), t.Window().LogoImage->Bitmap()->Image());
+         EXPECT_TRUE(t.FirstTilePicture()->IsEmpty());
          EXPECT_EQ(t.Station().CountRequests("/images/icons/drawing.svg"), 1);
          EXPECT_EQ(t.Window().LoadProgress->Value(), 100);
      },

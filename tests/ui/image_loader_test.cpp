@@ -1,6 +1,6 @@
 // The image loader against local pictures: each address fetched once, the logo
-// for "default", for an answer other than 200 and for one that is no picture of
-// the formats read, the target left alone when a download or a decoding fails,
+// for "default" and for an answer other than 200, the target left alone when a
+// download or a decoding fails (bytes of no picture format read among them),
 // the bar's shares, and the end of "Loading...".
 #include "tests/support/sanitizer_build.h"
 #include "tests/ui/live_fixture.h"
@@ -101,10 +101,10 @@ TEST_F(ImageLoaderTest, EachAddressIsFetchedOnceAndFailuresKeepTheTarget)
         {"missing (404)", Live.URL("/pics/missing.png"), Holds::Logo, true},
         {"missing again", Live.URL("/pics/missing.png"), Holds::Logo, true},
         {"unreachable server", refused, Holds::Marker, false},
-        // The station has no picture there: as for a 404, and asked again.
-        {"an error page for a picture", Live.URL("/pics/page.png"), Holds::Logo, true},
-        {"an SVG drawing", Live.URL("/pics/drawing.svg"), Holds::Logo, true},
-        {"the SVG drawing again", Live.URL("/pics/drawing.svg"), Holds::Logo, true},
+        {"not a picture", Live.URL("/pics/page.png"), Holds::Marker, false},
+        // Never decoded: as for bytes that do not decode, and asked again.
+        {"an SVG drawing", Live.URL("/pics/drawing.svg"), Holds::Marker, false},
+        {"the SVG drawing again", Live.URL("/pics/drawing.svg"), Holds::Marker, false},
         {"declares 9000 x 9000 pixels", Live.URL("/pics/huge.bmp"), Holds::Marker, false},
         {"truncated", Live.URL("/pics/truncated.png"), Holds::Marker, false},
         {"a server that never answers", Live.URL("/pics/stalled.png"), Holds::Marker, false},

@@ -173,14 +173,6 @@ void TForm1::ProcessImageList()
                     // Not remembered: a later entry with this address asks again.
                     source.Bitmap = run->LogoAddress;
                     break;
-                case TPictureDownload::TOutcome::NotAPicture:
-                    // An SVG drawing, an error page: the station has no
-                    // picture at this address, so the logo stands in, as for a
-                    // status other than 200.
-                    qCWarning(LogImages).noquote() << "The picture" << AddressForLog(address)
-                                                   << "is no PNG, JPEG, GIF, WebP or BMP picture - showing the logo";
-                    source.Bitmap = run->LogoAddress;
-                    break;
                 case TPictureDownload::TOutcome::TooLong:
                     // A station that sends too slowly holds neither the loading
                     // screen nor the first now-playing line: as for a picture it
@@ -189,8 +181,9 @@ void TForm1::ProcessImageList()
                     source.Bitmap = run->LogoAddress;
                     break;
                 case TPictureDownload::TOutcome::Failed:
-                    // No connection, a time-out, no picture: the target keeps what
-                    // it shows and the bar does not move for it.
+                    // No connection, a time-out, bytes that are no picture of the
+                    // formats read (an SVG drawing, an error page): the target
+                    // keeps what it shows and the bar does not move for it.
                     qCWarning(LogImages).noquote() << "No picture from" << AddressForLog(address) << "-"
                                                    << MessageForLog(download.Error, address);
                     continue;

@@ -113,9 +113,6 @@ TPictureDownload TPicturePrefetch::Download(TNetHTTPRequest& Request, const TEnt
         }
     } catch (const ENetHTTPCancelled&) {
         download.Outcome = TPictureDownload::TOutcome::Cancelled;
-    } catch (const EPictureFormatRefused& error) {
-        download.Outcome = TPictureDownload::TOutcome::NotAPicture;
-        download.Error = error.Message();
     } catch (const ENetHTTPTransferTooLong& error) {
         download.Outcome = TPictureDownload::TOutcome::TooLong;
         download.Error = error.Message();

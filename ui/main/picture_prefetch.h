@@ -34,7 +34,6 @@ struct TPictureDownload {
     enum class TOutcome {
         Picture,     // status 200 and a picture that decoded: Picture
         Status,      // another status: Status
-        NotAPicture, // status 200 with bytes of no picture format read: Error
         TooLong,     // the whole transfer ran past its bound: Error
         Failed,      // no connection, a time-out, no picture: Error
         Cancelled,   // the run was cancelled
