@@ -13,13 +13,17 @@
 
 namespace {
 
-// Fetches and parses as a poll does; a failure is reported and leaves no document.
-bool Fetch(TDocumentFetcher& Fetcher, const QString& URL, const TFetchBounds& Bounds, TXMLDocument& Into,
-           QJsonObject& Section)
+// Fetches and parses as a poll does; a failure is reported and leaves no
+// document. A redirect on the way is warned of under Document.
+bool Fetch(TCheckReport& Report, const QString& Document, TDocumentFetcher& Fetcher, const QString& URL,
+           const TFetchBounds& Bounds, TXMLDocument& Into, QJsonObject& Section)
 {
     const TFetchedText fetched = Fetcher.FetchTextNow(URL, Bounds);
     if (fetched.Received)
         Section.insert(QStringLiteral("status"), fetched.StatusCode);
+    if (fetched.Redirects > 0)
+        Section.insert(QStringLiteral("redirectedTo"), fetched.FinalURL);
+    AddRedirectWarning(Report, Document, URL, fetched.FinalURL, fetched.Redirects);
     const QString failure = ReadFetchedDocument(fetched, Into);
     if (!failure.isEmpty())
         Section.insert(QStringLiteral("error"), failure);
@@ -38,8 +42,8 @@ QString CheckNowPlaying(TCheckReport& Report, TDocumentFetcher& Fetcher, const Q
 
     TXMLDocument nowPlaying;
     // Bounded as the player's poll is.
-    const bool fetched = Fetch(Fetcher, MetaDataURL, {DocumentLimits::NowPlaying, DocumentLimits::NowPlayingTransferMs},
-                               nowPlaying, section);
+    const bool fetched = Fetch(Report, document, Fetcher, MetaDataURL,
+                               {DocumentLimits::NowPlaying, DocumentLimits::NowPlayingTransferMs}, nowPlaying, section);
     const TNowPlayingReading reading = ReadNowPlayingDocument(nowPlaying);
     section.insert(QStringLiteral("line"), reading.Line);
     section.insert(QStringLiteral("picture"), reading.PictureURL);
@@ -84,7 +88,7 @@ void CheckUpdate(TCheckReport& Report, TDocumentFetcher& Fetcher, const QString&
     section.insert(QStringLiteral("address"), UpdateURL);
 
     TXMLDocument update;
-    if (!Fetch(Fetcher, UpdateURL, {DocumentLimits::UpdateDocument}, update, section)) {
+    if (!Fetch(Report, document, Fetcher, UpdateURL, {DocumentLimits::UpdateDocument}, update, section)) {
         // No update document is no fault: the player simply shows no notice.
         section.insert(QStringLiteral("showsNotice"), false);
         return;

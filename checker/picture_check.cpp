@@ -29,10 +29,16 @@ void CheckPictures(TCheckReport& Report, TDocumentFetcher& Fetcher, const std::v
         // Decoded as it is, to tell its size: the player decodes it no larger than it shows.
         const TPictureDownload download = Fetcher.FetchPictureNow(
             picture.Address, {DocumentLimits::Picture, TNetHTTPRequest::MaxWholeTransferTimeout, QSize()});
+        // An answer came (whatever became of its bytes): its status, and where it came from.
+        if (download.Status != 0) {
+            entry.insert(QStringLiteral("status"), download.Status);
+            if (download.Redirects > 0)
+                entry.insert(QStringLiteral("redirectedTo"), download.FinalURL);
+            AddRedirectWarning(Report, Document, picture.Address, download.FinalURL, download.Redirects);
+        }
         if (download.Outcome == TPictureDownload::TOutcome::Picture ||
             download.Outcome == TPictureDownload::TOutcome::Status) {
             const int status = download.Status;
-            entry.insert(QStringLiteral("status"), status);
             if (status != 200) {
                 Report.Add(TGrade::Error, Document, picture.Address,
                            QStringLiteral("The server answered %1: %2 shows the station logo instead.")
@@ -53,10 +59,15 @@ void CheckPictures(TCheckReport& Report, TDocumentFetcher& Fetcher, const std::v
                                    .arg(picture.ShownBy),
                                QStringLiteral("Scale it to at most %1 pixels a side.").arg(LargestShownSide));
             }
+        } else if (download.FormatRefused) {
+            // Never decoded: the player meets it as bytes that do not decode.
+            entry.insert(QStringLiteral("decoded"), false);
+            entry.insert(QStringLiteral("error"), download.Error);
+            Report.Add(TGrade::Error, Document, picture.Address,
+                       QStringLiteral("%1 %2 stays empty.").arg(download.Error, picture.ShownBy),
+                       QStringLiteral("Serve a PNG or JPEG picture at this address (the player draws no SVG)."));
         } else {
             // No connection, a time-out, bytes that are no picture.
-            if (download.Status != 0)
-                entry.insert(QStringLiteral("status"), download.Status);
             entry.insert(QStringLiteral("decoded"), false);
             entry.insert(QStringLiteral("error"), download.Error);
             Report.Add(TGrade::Error, Document, picture.Address,

@@ -38,6 +38,11 @@ bool ReadConfiguration(TCheckReport& Report, TDocumentFetcher& Fetcher, const QS
                        QStringLiteral("The server answered %1; the player reads the body all the same.")
                            .arg(fetched.StatusCode),
                        QStringLiteral("Serve the configuration with status 200."));
+        if (fetched.Redirects > 0)
+            section.insert(QStringLiteral("redirectedTo"), fetched.FinalURL);
+        AddRedirectWarning(Report, QStringLiteral("configuration"), URL, fetched.FinalURL, fetched.Redirects,
+                           QStringLiteral("Serve the configuration at this address, or give the player the station "
+                                          "address it ends at."));
     }
     const QString noData = QString::fromLatin1(StationDocuments::NoDataMessage);
     if (const QString failure = ReadFetchedDocument(fetched, Document); !failure.isEmpty()) {
@@ -103,11 +108,11 @@ TCheckReport RunStationCheck(const TCheckOptions& Options)
         return report;
     report.StationRead = true;
 
-    auto fetchDocument = [&fetcher](const QString& URL, TXMLDocument& Document) {
+    auto fetchDocument = [&fetcher, &report](const QString& URL, TXMLDocument& Document) {
         // The schedule's status is not examined either.
-        if (const QString failure =
-                ReadFetchedDocument(fetcher.FetchTextNow(URL, {DocumentLimits::Schedule}), Document);
-            !failure.isEmpty())
+        const TFetchedText fetched = fetcher.FetchTextNow(URL, {DocumentLimits::Schedule});
+        AddRedirectWarning(report, QStringLiteral("schedule"), URL, fetched.FinalURL, fetched.Redirects);
+        if (const QString failure = ReadFetchedDocument(fetched, Document); !failure.isEmpty())
             throw EAppError(failure);
     };
     TConfigurationCheck check(report, Options.StationURL, Options.Today, fetchDocument);

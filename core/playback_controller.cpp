@@ -265,6 +265,12 @@ void TPlaybackController::EnteredBackground()
     emit NotificationDue();
 }
 
+void TPlaybackController::SetInBackground(bool InBackground)
+{
+    FInBackground = InBackground;
+    FNotificationUp = InBackground;
+}
+
 void TPlaybackController::WillBecomeForeground()
 {
     FWindowInBackground = false;

@@ -78,6 +78,10 @@ public:
     bool InBackground() const { return FInBackground; }
     // The now-playing notification is up: a new line renews it.
     bool NotificationUp() const { return FNotificationUp; }
+    // Sets the background state directly, as the design's InBackground
+    // variable is set: in the background with the notification up (so that a
+    // new line presents it), or not.
+    void SetInBackground(bool InBackground);
 
     // ---- The start-up and the reload ----
     // The start-up timer is armed (or was switched off before it fired): the

@@ -90,6 +90,8 @@ public:
         QString ContentAsString;   // decoded by the Content-Type charset, UTF-8 by default
         QByteArray ContentType;    // as the server sent it; empty when it sent none
         qint64 BodyBytes = 0;      // the body's size as received (after gzip inflation)
+        QString FinalURL;          // where the answer came from: URL, or where its redirects led
+        int Redirects = 0;         // how many redirects led there
     };
 
     // The body as text. Throws ENetHTTPClientException when the transfer fails;
@@ -99,6 +101,12 @@ public:
     // The raw body into the caller's buffer (pictures); returns the status code.
     // Body is replaced when the transfer completes and left as it was when it fails.
     int Get(const QString& URL, QByteArray& Body);
+
+    // Of the last Get that completed: where the answer came from (the address
+    // asked for, or where its redirects led, as libcurl encoded it) and how
+    // many redirects led there. Empty and 0 after a Get that failed.
+    QString FinalURL() const { return FFinalURL; }
+    int Redirects() const { return FRedirects; }
 
     // The largest body the next transfers accept, in bytes; a larger one fails
     // while it arrives, with a message naming the address and the limit.
@@ -116,6 +124,8 @@ public:
 private:
     TCancelToken FCancellation;
     TNetHTTPClient& FClient;
+    QString FFinalURL;
+    int FRedirects = 0;
     struct TTransfer;
     std::unique_ptr<TTransfer> FTransfer;
 };

@@ -12,6 +12,8 @@ TPictureDownload DownloadPicture(TNetHTTPRequest& Request, const QString& URL, c
         QByteArray body;
         download.Status = Request.Get(URL, body);
         download.BodyBytes = body.size();
+        download.FinalURL = Request.FinalURL();
+        download.Redirects = Request.Redirects();
         if (download.Status == 200) {
             download.Picture = DecodePicture(body, Bounds.ShownAt);
             download.Outcome = TPictureDownload::TOutcome::Picture;
@@ -20,6 +22,10 @@ TPictureDownload DownloadPicture(TNetHTTPRequest& Request, const QString& URL, c
         }
     } catch (const ENetHTTPCancelled&) {
         download.Outcome = TPictureDownload::TOutcome::Cancelled;
+    } catch (const EPictureFormatRefused& error) {
+        download.Outcome = TPictureDownload::TOutcome::Failed;
+        download.FormatRefused = true;
+        download.Error = error.Message();
     } catch (const ENetHTTPTransferTooLong& error) {
         download.Outcome = TPictureDownload::TOutcome::TooLong;
         download.Error = error.Message();

@@ -23,6 +23,11 @@ struct TPictureDownload {
     QImage Picture;
     int Status = 0;
     qint64 BodyBytes = 0;   // the body as received, when one was
+    QString FinalURL;        // where the answer came from, after any redirects
+    int Redirects = 0;
+    // Failed because the bytes begin as no format the player reads (an SVG
+    // drawing, an error page): never decoded.
+    bool FormatRefused = false;
     QString Error;
 };
 

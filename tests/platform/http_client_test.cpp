@@ -141,6 +141,47 @@ TEST_F(HttpClientTest, FollowsRedirectsOnlyWhenAsked)
     EXPECT_EQ(Server.CountRequests("/new"), 1);
 }
 
+// Where an answer came from, for whoever must tell that every request pays
+// for the detour: the text and the picture calls alike, and nothing left of
+// it after a call that failed.
+TEST_F(HttpClientTest, TellsWhereTheRedirectsLed)
+{
+    Server.On("/first", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/second"); });
+    Server.On("/second", [this](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect(Server.URL("/final").toStdString());
+    });
+    Server.ServeText("/final", "<here/>");
+    Server.ServeText("/direct", "<here/>");
+    LocalServer gone;
+    const QString refused = gone.URL("/direct");
+    gone.Stop();
+
+    const struct {
+        const char* Name;
+        QString URL;
+        QString FinalURL;
+        int Redirects;
+    } rows[] = {
+        {"no redirect", Server.URL("/direct"), Server.URL("/direct"), 0},
+        {"two redirects", Server.URL("/first"), Server.URL("/final"), 2},
+        {"one redirect, half-way", Server.URL("/second"), Server.URL("/final"), 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const auto response = Request.Get(row.URL);
+        EXPECT_EQ(response.FinalURL, row.FinalURL);
+        EXPECT_EQ(response.Redirects, row.Redirects);
+        QByteArray body;
+        EXPECT_EQ(Request.Get(row.URL, body), 200);
+        EXPECT_EQ(Request.FinalURL(), row.FinalURL);
+        EXPECT_EQ(Request.Redirects(), row.Redirects);
+
+        EXPECT_THROW(Request.Get(refused, body), ENetHTTPClientException);
+        EXPECT_EQ(Request.FinalURL(), QString());
+        EXPECT_EQ(Request.Redirects(), 0);
+    }
+}
+
 TEST_F(HttpClientTest, RefusesAddressesThatAreNotWebAddressesAlsoAfterARedirect)
 {
     Server.On("/to-file", [](const httplib::Request&, httplib::Response& response) {

@@ -212,6 +212,21 @@ TEST_F(BackgroundTest, TheNotificationCarriesTheLineAsWritten)
     EXPECT_EQ(Service.Notifications[0].Body, QStringLiteral("Tolvane News & Weather"));
 }
 
+// The notification carries the line as the label shows it, cleaned of what
+// could reach beyond it: no line break, no escape, no override left open.
+TEST_F(BackgroundTest, TheNotificationCarriesTheCleanedLine)
+{
+    StartPlaying();
+    EndLoading();
+    Form->Playback.SetInBackground(true);
+    ServeNowPlaying("<nowplaying><LIVETEXT>Song&#13;&#10;A &#27;&#x202E;gpj.exe</LIVETEXT><LIVEURL/></nowplaying>");
+    Form->MetaDataTimerTimer(nullptr);
+    ASSERT_TRUE(WaitForNotifications(1));
+    const QString cleaned = QStringLiteral(u"Song A \u202Egpj.exe\u202C");
+    EXPECT_EQ(Service.Notifications[0].Body, cleaned);
+    EXPECT_EQ(Form->MetaData->Text(), cleaned);
+}
+
 TEST_F(BackgroundTest, MinimisedWhileNotPlayingPresentsNothing)
 {
     EndLoading();

@@ -5,6 +5,7 @@
 // stream plays on demand, and a second server carries the station's live
 // documents and pictures so that it can fail while the stream goes on.
 
+#include "tests/support/picture_bytes.h"
 #include "tests/support/test_pictures.h"
 #include "tests/ui/form_fixture.h"
 

@@ -295,6 +295,37 @@ TEST_F(MediaControlsTest, TheTitleIsTheLineAsSentNotAsTheLabelShowsIt)
     EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Version 1.1 (Build 4)"));
 }
 
+// A line whose controls could reach beyond it: the desktop, the label and a
+// screen reader get the same cleaned text, and a line that differs from it
+// only by what cleaning takes out is no new line.
+TEST_F(MediaControlsTest, EveryPlaceGetsTheSameCleanedLine)
+{
+    StartPlaying();
+    EndLoading();
+    Settle();
+    const QString cleaned = QStringLiteral(u"Morning Tide [1m\u202Egpj.exe\u202C");
+    ServeNowPlaying("<nowplaying><LIVETEXT>Morning&#10;Tide &#27;[1m&#x202E;gpj.exe</LIVETEXT><LIVEURL/></nowplaying>");
+    Recorder.Changes.clear();
+    Form->MetaDataTimerTimer(nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Recorder.Changes.isEmpty(); }, 5000));
+    EXPECT_EQ(AsMap(Recorder.Changes.last().value(QStringLiteral("Metadata"))).value(QStringLiteral("xesam:title")),
+              cleaned);
+    EXPECT_EQ(Form->MetaData->Text(), cleaned);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(Form->MetaData);
+    ASSERT_TRUE(accessible);
+    EXPECT_EQ(accessible->text(QAccessible::Name), cleaned);
+
+    // Other controls in the same places: the same line, nothing to tell.
+    ServeNowPlaying("<nowplaying><LIVETEXT>Morning&#9;Tide &#7;[1m&#x202E;gpj.exe&#x202C;</LIVETEXT><LIVEURL/>"
+                    "</nowplaying>");
+    Recorder.Changes.clear();
+    Form->MetaDataTimerTimer(nullptr);
+    ASSERT_TRUE(PollArrived());
+    Settle();
+    EXPECT_TRUE(Recorder.Changes.isEmpty());
+    EXPECT_EQ(Form->MetaData->Text(), cleaned);
+}
+
 TEST_F(MediaControlsTest, TheApplicationInterface)
 {
     EXPECT_EQ(Property(RootInterface, QStringLiteral("Identity")).toString(), QStringLiteral("Tolvane Radio"));

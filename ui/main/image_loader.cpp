@@ -182,8 +182,9 @@ void TForm1::ProcessImageList()
                     source.Bitmap = run->LogoAddress;
                     break;
                 case TPictureDownload::TOutcome::Failed:
-                    // No connection, a time-out, no picture: the target keeps what
-                    // it shows and the bar does not move for it.
+                    // No connection, a time-out, bytes that are no picture of the
+                    // formats read (an SVG drawing, an error page): the target
+                    // keeps what it shows and the bar does not move for it.
                     qCWarning(LogImages).noquote() << "No picture from" << AddressForLog(address) << "-"
                                                    << MessageForLog(download.Error, address);
                     continue;
