@@ -19,7 +19,9 @@ const QString Document = QStringLiteral("configuration");
 
 TConfigurationCheck::TConfigurationCheck(TCheckReport& Report, QString StationURL, QDate Today,
                                          TFetchDocument FetchSchedule)
-    : FReport(Report), FToday(Today), FFetchSchedule(std::move(FetchSchedule))
+    : FReport(Report),
+      FToday(Today),
+      FFetchSchedule(std::move(FetchSchedule))
 {
     FAddresses.StationBaseURL = std::move(StationURL);
 }
@@ -200,7 +202,8 @@ void TConfigurationCheck::Advert(const QString& Image, const QString& Link)
 {
     if (!Image.isEmpty()) {
         // With a link the picture comes from the icon folder, without one from the advert folder.
-        Tile(Link.isEmpty() ? QStringLiteral("an advert picture") : QStringLiteral("an advert opening its link outside"),
+        Tile(Link.isEmpty() ? QStringLiteral("an advert picture")
+                            : QStringLiteral("an advert opening its link outside"),
              QString(), Link.isEmpty() ? FAddresses.AdvertsURL : FAddresses.IconsURL, Image, Link);
         return;
     }
@@ -279,8 +282,8 @@ void TConfigurationCheck::Schedule(const TXMLNode&, const QString& Source, const
 {
     FAddresses.ApplySchedule(Source, Images);
     const QString& scheduleURL = FAddresses.ScheduleURL;
-    FSchedule = QJsonObject{{QStringLiteral("address"), scheduleURL},
-                            {QStringLiteral("images"), FAddresses.ScheduleImagesURL}};
+    FSchedule =
+        QJsonObject{{QStringLiteral("address"), scheduleURL}, {QStringLiteral("images"), FAddresses.ScheduleImagesURL}};
     FDays = QJsonArray();
 
     TXMLDocument document;
