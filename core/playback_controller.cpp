@@ -166,9 +166,10 @@ void TPlaybackController::StartSucceeded()
     // image loader's last step makes the first poll.
     if (!FLoading.Up())
         emit NowPlayingPollDue();
-    // Sound again while the window is in the background: announced again.
-    if (FWindowInBackground && !FNotificationUp && !FClosing) {
-        FInBackground = true;
+    // Sound again in the background mode the notification was withdrawn
+    // from: announced again. A window minimised while nothing played was
+    // never in that mode, and a start does not put it there.
+    if (FInBackground && !FNotificationUp && !FClosing) {
         FNotificationUp = true;
         emit NotificationDue();
     }
@@ -257,7 +258,6 @@ void TPlaybackController::Close()
 
 void TPlaybackController::EnteredBackground()
 {
-    FWindowInBackground = true;
     if (FClosing || !FBackEnd.PlayerPlaying())
         return;
     FInBackground = true;
@@ -273,7 +273,6 @@ void TPlaybackController::SetInBackground(bool InBackground)
 
 void TPlaybackController::WillBecomeForeground()
 {
-    FWindowInBackground = false;
     FInBackground = false;
     FNotificationUp = false;
     // Every notification of the player goes, not only the now-playing one.

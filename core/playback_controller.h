@@ -232,10 +232,9 @@ private:
     bool FStartUnderWay = false;
     TCancelToken FStart = std::make_shared<TCancellation>();
     bool FPlayingOnWifi = false;
-    // The window is minimised or hidden (the platform's background), whether
-    // it went there with the stream playing, and whether the notification
-    // announces the stream there.
-    bool FWindowInBackground = false;
+    // Whether the window went into the background with the stream playing
+    // (until it comes back), and whether the notification announces the
+    // stream there now.
     bool FInBackground = false;
     bool FNotificationUp = false;
     QString FStatus = QStringLiteral("Connecting...");

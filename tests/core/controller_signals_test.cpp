@@ -103,7 +103,7 @@ const TBackgroundRow BackgroundRows[] = {
      },
      {"notify: Tolvane Radio", "withdraw", "notify: Tolvane Radio"},
      true},
-    {"minimised while stopped, then started from the media controls",
+    {"minimised while stopped, then started from the media controls: not in the background mode",
      [](ControllerRig& Rig) {
          PlayNow(Rig);
          Rig.Controller.Stop();
@@ -111,8 +111,8 @@ const TBackgroundRow BackgroundRows[] = {
          Rig.Controller.PlayUnlessAsked();
          Rig.BackEnd.FinishStarts();
      },
-     {"notify: Tolvane Radio"},
-     true},
+     {},
+     false},
     {"a start that fails in the background presents nothing",
      [](ControllerRig& Rig) {
          Rig.Controller.EnteredBackground();
