@@ -340,7 +340,7 @@ void TPlaybackController::NowPlayingRead(const TNowPlayingReading& Reading)
 {
     FNowPlayingText = Reading.Line;
     if (Reading.Usable)
-        FNowPlayingImageURL = Reading.PictureURL;
+        SetNowPlayingImageURL(Reading.PictureURL);
     ShowNowPlayingLine();
 }
 
@@ -404,8 +404,9 @@ void TPlaybackController::Stopped()
     FSoundAsked = false;
     Enter(TPlaybackPhase::Stopped, QStringLiteral("Stopped"));
     FNowPlayingText = StationLine;
-    // The line's picture goes with the line: the station's name has none.
-    FNowPlayingImageURL.clear();
+    // The title's picture goes with the line: the station's name has none.
+    // The feed's address stays, for a refresh of the On Now picture still due.
+    FPictureGoneWithTheLine = true;
     ShowNowPlayingTitle(StationLine);
 }
 

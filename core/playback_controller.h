@@ -152,9 +152,21 @@ public:
     // station's name after a stop).
     QString NowPlayingText() const { return FNowPlayingText; }
     void SetNowPlayingText(const QString& Text) { FNowPlayingText = Text; }
-    // The address of the line's picture, as the feed sent it; none after a stop.
+    // The address of the line's picture, as the feed last sent it: the On Now
+    // refresh fetches it. Only the feed changes it; a stop leaves it as it is.
     QString NowPlayingImageURL() const { return FNowPlayingImageURL; }
-    void SetNowPlayingImageURL(const QString& Address) { FNowPlayingImageURL = Address; }
+    void SetNowPlayingImageURL(const QString& Address)
+    {
+        FNowPlayingImageURL = Address;
+        FPictureGoneWithTheLine = false;
+    }
+    // The picture of the title the desktop's media controls show: the feed's,
+    // except beside the station's name after a stop (it has none) until the
+    // feed's next usable document.
+    QString NowPlayingTitlePictureURL() const
+    {
+        return FPictureGoneWithTheLine ? QString() : FNowPlayingImageURL;
+    }
     // The line the now-playing label was last given as the station's, as sent:
     // the desktop's media controls and a screen reader take it from here.
     QString NowPlayingTitle() const { return FNowPlayingTitle; }
@@ -240,6 +252,9 @@ private:
     QString FStatus = QStringLiteral("Connecting...");
     QString FNowPlayingText;
     QString FNowPlayingImageURL;
+    // A stop put the station's name on the line: the feed's picture is no
+    // longer the title's.
+    bool FPictureGoneWithTheLine = false;
     // The station's name until the feed's first line.
     QString FNowPlayingTitle;
     QString FNowPlayingShown;

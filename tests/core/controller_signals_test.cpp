@@ -281,6 +281,94 @@ TEST(ControllerNowPlayingTick, FetchesOnlyWhileThePlayerPlays)
     EXPECT_TRUE(rig.Commands.isEmpty());
 }
 
+// ---- The line's picture ----
+
+// The feed's picture address is what the On Now refresh fetches: only the
+// feed changes it (a stop leaves it, so a refresh due when the stream stops
+// still shows the picture the feed named). The desktop's media controls show
+// the picture of the title beside it: none beside the station's name.
+struct TPictureRow {
+    const char* Name;
+    std::function<void(ControllerRig&)> Steps;
+    QString FeedPicture;
+    QString TitlePicture;
+};
+
+void ReadLineWithPicture(ControllerRig& Rig, const QString& Line, const QString& Picture)
+{
+    TNowPlayingReading reading;
+    reading.Usable = true;
+    reading.Line = Line;
+    reading.PictureURL = Picture;
+    Rig.Controller.NowPlayingRead(reading);
+}
+
+const QString PictureA = QStringLiteral("https://radio.example/a.png");
+const QString PictureB = QStringLiteral("https://radio.example/b.png");
+
+const TPictureRow PictureRows[] = {
+    {"a line with its picture",
+     [](ControllerRig& Rig) { ReadLineWithPicture(Rig, QStringLiteral("Song A"), PictureA); },
+     PictureA,
+     PictureA},
+    {"a stop: the feed's address stays, the title's picture goes with the line",
+     [](ControllerRig& Rig) {
+         PlayNow(Rig);
+         ReadLineWithPicture(Rig, QStringLiteral("Song A"), PictureA);
+         Rig.Controller.Stop();
+     },
+     PictureA,
+     QString()},
+    {"a stop, then the next start's line brings its picture",
+     [](ControllerRig& Rig) {
+         PlayNow(Rig);
+         ReadLineWithPicture(Rig, QStringLiteral("Song A"), PictureA);
+         Rig.Controller.Stop();
+         PlayNow(Rig);
+         ReadLineWithPicture(Rig, QStringLiteral("Song B"), PictureB);
+     },
+     PictureB,
+     PictureB},
+    {"a stop, then a document with no usable line: the feed's last address, no picture beside the no-data line",
+     [](ControllerRig& Rig) {
+         PlayNow(Rig);
+         ReadLineWithPicture(Rig, QStringLiteral("Song A"), PictureA);
+         Rig.Controller.Stop();
+         PlayNow(Rig);
+         TNowPlayingReading unusable;
+         unusable.Line = NowPlayingNoDataLine;
+         Rig.Controller.NowPlayingRead(unusable);
+     },
+     PictureA,
+     QString()},
+    {"a line without a picture",
+     [](ControllerRig& Rig) {
+         ReadLineWithPicture(Rig, QStringLiteral("Song A"), PictureA);
+         ReadLineWithPicture(Rig, QStringLiteral("Song B"), QString());
+     },
+     QString(),
+     QString()},
+};
+
+void PrintTo(const TPictureRow& Row, std::ostream* Out)
+{
+    *Out << Row.Name;
+}
+
+class ControllerLinePicture : public testing::TestWithParam<TPictureRow> {};
+
+TEST_P(ControllerLinePicture, TheFeedsAddressOutlivesAStopTheTitlesDoesNot)
+{
+    const TPictureRow& row = GetParam();
+    ControllerRig rig;
+    rig.Loading.Finish();
+    row.Steps(rig);
+    EXPECT_EQ(rig.Controller.NowPlayingImageURL(), row.FeedPicture);
+    EXPECT_EQ(rig.Controller.NowPlayingTitlePictureURL(), row.TitlePicture);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ControllerLinePicture, testing::ValuesIn(PictureRows), RowName());
+
 // ---- Volume ----
 
 TEST(ControllerVolume, IsSetThroughTheControllerAndSignalledWhenItChanges)

@@ -64,3 +64,29 @@ TEST_F(LiveTest, OnNowPictureWithoutAnOnNowTileFetchesNothing)
     EXPECT_TRUE(Live.Requests().empty());
     EXPECT_EQ(Form->OnNowImage->FillBitmap()->Image(), before);
 }
+
+// A stop within the second or few between a new line and its refresh: the
+// refresh still shows the picture the feed named for that line, as the feed's
+// address outlives the stop (the media controls drop it with the line).
+TEST_F(LiveTest, OnNowPictureDueWhenTheStreamStopsIsTheLinesPicture)
+{
+    Live.ServeText("/now/red.png", PngPicture(Qt::red, 8, 6), "image/png");
+    auto* tile = new TBitmap(Form.get());
+    Form->OnNowTileBitmap = tile;
+    StartPlaying();
+    EndLoading();
+    ServeNowPlaying(NowPlayingDocument("Song A", Live.URL("/now/red.png")));
+    Form->MetaDataTimerTimer(nullptr);
+    ASSERT_TRUE(PollArrived());
+    ASSERT_TRUE(Form->ImageTimer->Enabled());
+
+    Form->StopButtonClick(nullptr);
+    ASSERT_EQ(Form->MetaData->Text(), QStringLiteral("Tolvane Radio "));
+    Form->ImageTimer->Fire();
+    ASSERT_TRUE(PictureArrived());
+
+    EXPECT_EQ(FirstPixel(Form->OnNowImage->FillBitmap()), QColor(Qt::red));
+    EXPECT_EQ(FirstPixel(tile), QColor(Qt::red));
+    EXPECT_EQ(Live.CountRequests("/now/red.png"), 1);
+    EXPECT_TRUE(Errors.Messages.isEmpty()) << Errors.Messages.join('\n').toStdString();
+}

@@ -62,7 +62,7 @@ void TForm1::PublishMediaControls()
     state.Artist = DesktopIdentity::Name;
     // Only a web address: the desktop would fetch whatever is named here, and
     // a station's feed must not point it at the listener's own files.
-    const QString picture = Playback.NowPlayingImageURL();
+    const QString picture = Playback.NowPlayingTitlePictureURL();
     if (IsWebPageAddress(picture) && picture != QStringLiteral("about:blank"))
         state.ArtUrl = picture;
     state.Volume = Playback.Volume();
