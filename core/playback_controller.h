@@ -163,10 +163,7 @@ public:
     // The picture of the title the desktop's media controls show: the feed's,
     // except beside the station's name after a stop (it has none) until the
     // feed's next usable document.
-    QString NowPlayingTitlePictureURL() const
-    {
-        return FPictureGoneWithTheLine ? QString() : FNowPlayingImageURL;
-    }
+    QString NowPlayingTitlePictureURL() const { return FPictureGoneWithTheLine ? QString() : FNowPlayingImageURL; }
     // The line the now-playing label was last given as the station's, as sent:
     // the desktop's media controls and a screen reader take it from here.
     QString NowPlayingTitle() const { return FNowPlayingTitle; }
