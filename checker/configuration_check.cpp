@@ -1,5 +1,6 @@
 #include "checker/configuration_check.h"
 
+#include "core/address_kind.h"
 #include "core/app_error.h"
 #include "core/schedule_rules.h"
 #include "core/text_rules.h"
@@ -74,7 +75,8 @@ void TConfigurationCheck::Settings(const TStationSettings& Settings)
 {
     FSettings = Settings;
     QJsonObject settings{
-        {QStringLiteral("stream"), Settings.Stream},
+        // A listener password in the stream address is never printed.
+        {QStringLiteral("stream"), WithPasswordsMasked(Settings.Stream)},
         {QStringLiteral("metadata"), Settings.MetaData},
         {QStringLiteral("icons"), FStationURL + Settings.IconsFolder},
         {QStringLiteral("adverts"), FStationURL + Settings.AdvertsFolder},

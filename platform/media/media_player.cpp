@@ -4,11 +4,13 @@
 #include "core/app_error.h"
 #include "core/log_categories.h"
 #include "platform/http/memory_file.h"
+#include "platform/http/net_http_client.h"
 #include "platform/http/trust_store.h"
 #include "platform/media/load_tracker.h"
 #include "platform/media/mpv_handle.h"
 #include "platform/media/mpv_settings.h"
 #include "platform/media/stream_address.h"
+#include "platform/media/stream_resolver.h"
 
 #include <QByteArray>
 
@@ -109,12 +111,19 @@ public:
     void AddTrustedCA(const QByteArray& Pem);
     std::chrono::milliseconds PlayedAudio() const;
     TStreamFormat StreamFormat() const;
+    TOpenReport LastOpen() const;
     // Volume: 0.0 to 1.0, already clamped by the player.
     void SetVolume(double Volume);
 
 private:
     // Opens Address paused. Caller holds FOpenLock.
     bool Open(const QString& Address);
+    // Finds the audio behind Address with the player's HTTP client, until
+    // Deadline or Token's cancel. Logs why when there is none.
+    TResolvedStream Resolve(const QString& Address, Clock::time_point Deadline, const TCancelToken& Token);
+    // The bridging rounds' own thread: resolves the address again when a
+    // round is due, then hands libmpv the audio it found.
+    void RunRounds();
     // Tells libmpv to stop and forget its playlist, without waiting. Caller
     // holds FLock, which keeps the command in order with the next loadfile.
     void StopCoreLocked();
@@ -141,6 +150,9 @@ private:
 
     TMpvHandle FMpv;
     mpv_handle* FHandle = nullptr;
+    // Playlists are read, and each address is looked at, by the player's own
+    // HTTP client; libmpv is handed only the audio it found.
+    TNetHTTPClient FHttp;
 
     // One opener at a time: SetFileName, or a Play that reopens.
     std::mutex FOpenLock;
@@ -157,6 +169,8 @@ private:
     bool FClosing = false;        // the player is being destroyed
     TMemoryFile FTrustFile;       // the authorities a test added, with the system's
     QByteArray FAddedAuthorities;
+    TCancelToken FOpenCancel;     // the open under way, if any
+    TOpenReport FLastOpen;        // what the last open (or round) met
 
     // A drop while Playing. Audio stopped coming out at FSilentSince (a
     // buffering pause, or the end of what was received); while FBridging the
@@ -168,6 +182,9 @@ private:
     bool FReloadInFlight = false; // sent, and neither playing nor failed yet
     int64_t FReloadEntry = 0;     // its entry, once libmpv has replied
     uint64_t FReloads = 0;        // reloads sent for this drop, for the log
+    bool FRoundDue = false;       // the rounds' thread is to resolve the address again
+    uint64_t FRoundNumber = 0;    // tells a round's result from a later round's
+    TCancelToken FRoundCancel;    // the round being resolved, if any
 
     // Audio played since the open: earlier loads, and the current one; and
     // when the position last moved on, which is when audio last came out.
@@ -180,6 +197,7 @@ private:
 
     std::atomic<bool> FQuit{false};
     std::thread FEventThread;     // last: started when everything else exists
+    std::thread FRoundThread;
 };
 
 TMediaPlayer::TCore::TCore()
@@ -194,6 +212,7 @@ TMediaPlayer::TCore::TCore()
     Mpv().observe_property(FHandle, PausedForCacheProperty, "paused-for-cache", MPV_FORMAT_FLAG);
     Mpv().observe_property(FHandle, PlaybackTimeProperty, "playback-time", MPV_FORMAT_DOUBLE);
     FEventThread = std::thread([this] { RunEvents(); });
+    FRoundThread = std::thread([this] { RunRounds(); });
 }
 
 void TMediaPlayer::TCore::BeginClose()
@@ -201,6 +220,10 @@ void TMediaPlayer::TCore::BeginClose()
     {
         std::lock_guard lock(FLock);
         FClosing = true;
+        if (FOpenCancel)
+            FOpenCancel->Cancel();
+        if (FRoundCancel)
+            FRoundCancel->Cancel();
     }
     FChanged.notify_all();
 }
@@ -215,7 +238,13 @@ TMediaPlayer::TCore::~TCore()
     }
     // mpv_terminate_destroy (FMpv's destructor) must not run while the event
     // thread waits in mpv_wait_event: wake it, let it leave, then destroy.
-    FQuit = true;
+    {
+        // Under the lock, so that the rounds' thread cannot miss it.
+        std::lock_guard lock(FLock);
+        FQuit = true;
+    }
+    FChanged.notify_all();
+    FRoundThread.join();
     Mpv().wakeup(FHandle);
     FEventThread.join();
 }
@@ -232,15 +261,22 @@ std::chrono::milliseconds TMediaPlayer::TCore::PlayedAudio() const
     return std::chrono::milliseconds(qint64((FPlayedBefore + FPlaybackTime) * 1000.0));
 }
 
+TOpenReport TMediaPlayer::TCore::LastOpen() const
+{
+    std::lock_guard lock(FLock);
+    return FLastOpen;
+}
+
 TMediaPlayer::TStreamFormat TMediaPlayer::TCore::StreamFormat() const
 {
     TStreamFormat format;
     format.Address = StringProperty(FHandle, "path");
-    const int entries = int(NumberProperty(FHandle, "playlist-count"));
-    for (int i = 0; i < entries; ++i) {
-        const QByteArray name = "playlist/" + QByteArray::number(i) + "/filename";
-        format.Playlist.append(StringProperty(FHandle, name.constData()));
-    }
+    if (format.Address.isEmpty())
+        return format;
+    // The addresses the open led to: each one that was not a playlist.
+    for (const TTriedAddress& tried : LastOpen().Tried)
+        if (!tried.Playlist)
+            format.Playlist.append(tried.Address);
     format.Codec = StringProperty(FHandle, "audio-codec-name");
     format.SampleRate = int(NumberProperty(FHandle, "audio-params/samplerate"));
     format.Channels = int(NumberProperty(FHandle, "audio-params/channel-count"));
@@ -251,6 +287,7 @@ TMediaPlayer::TStreamFormat TMediaPlayer::TCore::StreamFormat() const
 void TMediaPlayer::TCore::AddTrustedCA(const QByteArray& Pem)
 {
     std::lock_guard open(FOpenLock);
+    FHttp.AddTrustedCA(Pem);
     FAddedAuthorities += Pem;
     TMemoryFile file(TrustedAuthoritiesWith(FAddedAuthorities),
                      QStringLiteral("The audio player could not hold its trusted authorities"));
@@ -302,6 +339,8 @@ void TMediaPlayer::TCore::Stop()
     {
         std::lock_guard lock(FLock);
         ++FStopCount;
+        if (FOpenCancel)
+            FOpenCancel->Cancel();
         FMediaOpen = false;
         FCurrentEntry = 0;
         ResetBridgeLocked();
@@ -329,10 +368,32 @@ bool TMediaPlayer::TCore::Open(const QString& Address)
         stopsBefore = FStopCount;
         if (FClosing || !IsStreamAddress(Address)) {
             StopCoreLocked();
+            FLastOpen = TOpenReport{};
+            FLastOpen.Address = Address;
+            FLastOpen.Failure = TStreamFailure::NotWebAddress;
+            FLastOpen.Reason = StreamFailureText(TStreamFailure::NotWebAddress);
+            return false;
+        }
+        FOpenCancel = std::make_shared<TCancellation>();
+    }
+    const auto deadline = Clock::now() + TMediaPlayer::OpenTimeout;
+    TCancelToken token;
+    {
+        std::lock_guard lock(FLock);
+        token = FOpenCancel;
+    }
+    // Playlists are followed here, each address asked once; libmpv gets the
+    // audio's own address and asks for it again.
+    const TResolvedStream stream = Resolve(Address, deadline, token);
+    {
+        std::lock_guard lock(FLock);
+        FOpenCancel.reset();
+        if (!stream.Found || FClosing || FStopCount != stopsBefore) {
+            StopCoreLocked();
+            FState = TMediaState::Unavailable;
             return false;
         }
     }
-    const auto deadline = Clock::now() + TMediaPlayer::OpenTimeout;
     {
         // libmpv runs a synchronous command at once but queues an asynchronous
         // one: a "stop" sent a moment ago (by Stop, or for a stream that ended)
@@ -350,7 +411,7 @@ bool TMediaPlayer::TCore::Open(const QString& Address)
     // Loaded paused: the audio output comes up and the stream is buffered, and
     // Play then only has to unpause, so the caller reads Playing right after it.
     Mpv().set_property_string(FHandle, "pause", "yes");
-    const QByteArray url = Address.toUtf8();
+    const QByteArray url = stream.Address.toUtf8();
     const char* command[] = {"loadfile", url.constData(), "replace", nullptr};
     mpv_node result{};
     int64_t entry = 0;
@@ -394,6 +455,14 @@ bool TMediaPlayer::TCore::Open(const QString& Address)
         FState = TMediaState::Stopped;
         return true;
     }
+    if (!FLastOpen.Tried.empty() && !FClosing && FStopCount == stopsBefore) {
+        FLastOpen.Opened = false;
+        FLastOpen.Failure = TStreamFailure::DoesNotPlay;
+        FLastOpen.Reason = Clock::now() >= deadline ? QStringLiteral("the audio did not start in time")
+                                                    : QStringLiteral("the audio could not be played");
+        FLastOpen.Tried.back().Failure = FLastOpen.Failure;
+        FLastOpen.Tried.back().Reason = FLastOpen.Reason;
+    }
     // Cancels a load still under way, and any playlist entries after it.
     StopCoreLocked();
     FState = TMediaState::Unavailable;
@@ -401,6 +470,67 @@ bool TMediaPlayer::TCore::Open(const QString& Address)
         qCWarning(LogMedia).noquote() << "Could not open the stream" << AddressForLog(Address)
                                       << (Clock::now() >= deadline ? "in time" : "(see above)");
     return false;
+}
+
+TResolvedStream TMediaPlayer::TCore::Resolve(const QString& Address, Clock::time_point Deadline,
+                                             const TCancelToken& Token)
+{
+    TResolvedStream stream;
+    try {
+        stream = TStreamResolver(FHttp, Token).Resolve(Address, Deadline);
+    } catch (const ENetHTTPCancelled&) {
+        stream.Report.Address = Address;
+        stream.Report.Failure = TStreamFailure::Other;
+        stream.Report.Reason = QStringLiteral("cancelled");
+        std::lock_guard lock(FLock);
+        FLastOpen = stream.Report;
+        return stream;
+    } catch (const EAppError& error) {
+        stream.Report.Address = Address;
+        stream.Report.Failure = TStreamFailure::Other;
+        stream.Report.Reason = WithPasswordsMasked(error.Message());
+    }
+    if (!stream.Found)
+        qCWarning(LogMedia).noquote() << "Could not open the stream" << AddressForLog(Address) + u':'
+                                      << WithPasswordsMasked(stream.Report.Reason);
+    std::lock_guard lock(FLock);
+    FLastOpen = stream.Report;
+    return stream;
+}
+
+void TMediaPlayer::TCore::RunRounds()
+{
+    std::unique_lock lock(FLock);
+    while (!FQuit) {
+        FChanged.wait(lock, [this] { return FQuit || (FRoundDue && !FClosing); });
+        if (FQuit)
+            return;
+        FRoundDue = false;
+        const uint64_t round = FRoundNumber;
+        const QString address = FFileName;
+        const auto deadline = std::min(Clock::now() + TMediaPlayer::OpenTimeout,
+                                       FSilentSince ? *FSilentSince + TMediaPlayer::BridgeBound : Clock::now());
+        FRoundCancel = std::make_shared<TCancellation>();
+        const TCancelToken token = FRoundCancel;
+        lock.unlock();
+        // The same rules as the first open: a playlist fetched once a round,
+        // each entry tried once.
+        const TResolvedStream stream = Resolve(address, deadline, token);
+        lock.lock();
+        FRoundCancel.reset();
+        if (FClosing || !FBridging || !FReloadInFlight || round != FRoundNumber)
+            continue;   // stopped, reopened or given up meanwhile
+        const QByteArray url = stream.Address.toUtf8();
+        const char* command[] = {"loadfile", url.constData(), "replace", nullptr};
+        if (stream.Found && Mpv().command_async(FHandle, ReloadReply, command) >= 0) {
+            ++FPendingCommands;
+            FReloadEntry = 0;
+        } else {
+            ReloadRoundFailedLocked();
+        }
+        // The event thread sleeps until its next time-out: it has a new one.
+        Mpv().wakeup(FHandle);
+    }
 }
 
 void TMediaPlayer::TCore::SetVolume(double Volume)
@@ -431,6 +561,10 @@ void TMediaPlayer::TCore::CurrentStreamEndedLocked()
 
 void TMediaPlayer::TCore::ResetBridgeLocked()
 {
+    FRoundDue = false;
+    ++FRoundNumber;
+    if (FRoundCancel)
+        FRoundCancel->Cancel();
     FSilentSince.reset();
     FBridging = false;
     FReloadInFlight = false;
@@ -462,19 +596,15 @@ void TMediaPlayer::TCore::RunScheduleLocked()
     }
     if (!FBridging || FReloadInFlight || Clock::now() < FNextReload)
         return;
-    // The same address with the same rules as the first open; unpaused, so it
-    // plays as soon as it is back.
+    // The same address with the same rules as the first open, resolved on
+    // the rounds' thread; unpaused, so it plays as soon as it is back.
     FLoads.Reset();
-    const QByteArray url = FFileName.toUtf8();
-    const char* command[] = {"loadfile", url.constData(), "replace", nullptr};
-    if (Mpv().command_async(FHandle, ReloadReply, command) >= 0) {
-        ++FPendingCommands;
-        FReloadInFlight = true;
-        FReloadEntry = 0;
-        ++FReloads;
-    } else {
-        ReloadRoundFailedLocked();
-    }
+    FReloadInFlight = true;
+    FReloadEntry = 0;
+    ++FReloads;
+    ++FRoundNumber;
+    FRoundDue = true;
+    FChanged.notify_all();
 }
 
 void TMediaPlayer::TCore::ReloadRoundFailedLocked()
@@ -484,6 +614,7 @@ void TMediaPlayer::TCore::ReloadRoundFailedLocked()
     FReloadInFlight = false;
     FReloadEntry = 0;
     FNextReload = Clock::now() + TMediaPlayer::ReconnectPause;
+    FChanged.notify_all();
 }
 
 void TMediaPlayer::TCore::CheckReloadLocked(std::unique_lock<std::mutex>& Lock)
@@ -774,6 +905,12 @@ void TMediaPlayer::AddTrustedCA(const QByteArray& Pem)
     }
     if (core)
         core->AddTrustedCA(Pem);
+}
+
+TOpenReport TMediaPlayer::LastOpen() const
+{
+    const TCore* core = StartedCore();
+    return core ? core->LastOpen() : TOpenReport{};
 }
 
 std::chrono::milliseconds TMediaPlayer::PlayedAudio() const

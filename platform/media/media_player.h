@@ -20,10 +20,15 @@
 //                   the stream is loaded and the audio output is up (State
 //                   Stopped), or once the open has failed (State Unavailable).
 //                   Blocks for at most OpenTimeout. Only http and https
-//                   addresses are opened; any other fails at once. A .pls or
-//                   .m3u playlist is followed to the stream it names: it is
-//                   fetched once, and each of its entries is tried once, in
-//                   order, until one plays.
+//                   addresses are opened; any other fails at once. A .pls,
+//                   .m3u or .xspf playlist is followed to the stream it
+//                   names: within one open each address is asked for at most
+//                   once, each entry is tried once, in order, until one
+//                   plays, playlists nest a few levels at most, and a
+//                   playlist that leads back to itself fails the open. An
+//                   HLS playlist (.m3u8) is a stream, not a playlist to
+//                   follow. Every address that fails has its reason logged
+//                   (and kept: LastOpen).
 //   Play()          Stopped with the media still open: starts it at once (State
 //                   Playing when Play returns). Stopped after Stop or after the
 //                   stream was lost: opens FileName again, blocking like
@@ -68,6 +73,7 @@
 // TOLVANE_AUDIO_OUTPUT may name another libmpv audio output ("null" in tests).
 
 #include "platform/media/media_state.h"
+#include "platform/media/open_report.h"
 
 #include <QByteArray>
 #include <QString>
@@ -138,6 +144,10 @@ public:
     };
     // May wait briefly for the core: not from the user-interface thread.
     TStreamFormat StreamFormat() const;
+    // What the last open (or the last round of getting a lost stream back)
+    // met: each address asked for, in order, with its answer or its reason.
+    // Never waits on the network, from any thread.
+    TOpenReport LastOpen() const;
 
 private:
     class TCore;

@@ -37,10 +37,11 @@ void ApplySafeSettings(TMpvHandle& Mpv)
     Mpv.SetOption("resume-playback", "no");
     Mpv.SetOption("save-position-on-quit", "no");
 
-    // Playlists (.pls, .m3u) are followed, but only to entries libmpv deems
-    // safe: a playlist fetched from the network may not name local files or
-    // special protocols.
-    Mpv.SetOption("access-references", "yes");
+    // Playlists (.pls, .m3u, .xspf) are followed by the player itself
+    // (stream_resolver.h), which hands libmpv only the audio's address: libmpv
+    // follows none, and would not have a playlist fetched from the network
+    // name local files or special protocols in any case.
+    Mpv.SetOption("access-references", "no");
     Mpv.SetOption("load-unsafe-playlists", "no");
     Mpv.SetOption("prefetch-playlist", "no");
     Mpv.SetOption("loop-playlist", "no");
