@@ -217,14 +217,12 @@ TMediaPlayer::TCore::TCore()
 
 void TMediaPlayer::TCore::BeginClose()
 {
-    {
-        std::lock_guard lock(FLock);
-        FClosing = true;
-        if (FOpenCancel)
-            FOpenCancel->Cancel();
-        if (FRoundCancel)
-            FRoundCancel->Cancel();
-    }
+    std::lock_guard lock(FLock);
+    FClosing = true;
+    if (FOpenCancel)
+        FOpenCancel->Cancel();
+    if (FRoundCancel)
+        FRoundCancel->Cancel();
     FChanged.notify_all();
 }
 
@@ -347,8 +345,10 @@ void TMediaPlayer::TCore::Stop()
         StopCoreLocked();
         if (FState != TMediaState::Unavailable)
             FState = TMediaState::Stopped;
+        // Under the lock: a waiter let go here may go on to end the player,
+        // and the core with it.
+        FChanged.notify_all();
     }
-    FChanged.notify_all();
 }
 
 bool TMediaPlayer::TCore::Open(const QString& Address)
@@ -842,10 +842,11 @@ TMediaPlayer::TCall::~TCall()
 {
     if (!FCore)
         return;
-    {
-        std::lock_guard lock(FPlayer.FCoreLock);
-        --FPlayer.FCallsInFlight;
-    }
+    // Notified under the lock: the player's destruction may end the moment it
+    // sees the count at 0, and with it the condition variable, so nothing of
+    // this call may touch the player once the lock is let go.
+    std::lock_guard lock(FPlayer.FCoreLock);
+    --FPlayer.FCallsInFlight;
     FPlayer.FCallsEnded.notify_all();
 }
 

@@ -6,6 +6,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/raw_answer_server.h"
 #include "tests/support/sanitizer_build.h"
+#include "tests/support/silent_listener.h"
 #include "tests/support/test_authority.h"
 
 #include <httplib.h>
@@ -774,6 +775,44 @@ TEST_F(MediaPlayerTest, DestroyingThePlayerNeverWaitsForTheNetwork)
             open->Join();
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return Server.OpenAudioStreams() == 0; }, 3000));
+    }
+}
+
+// Many players ended while an open waits inside each, with other calls made
+// from a third thread while it waits: the open's end and the player's end
+// meet at the same moment round after round, which is where an end that
+// touches the player after letting it go would show (under the thread
+// sanitizer at once, elsewhere as a crash now and then).
+TEST_F(MediaPlayerTest, EndingPlayersWhileCallsAreInsideThemIsSafe)
+{
+    SilentListener listener;
+    constexpr int Rounds = 25;
+    for (int round = 0; round < Rounds; ++round) {
+        SCOPED_TRACE(round);
+        const int connectionsBefore = listener.Connections();
+        auto player = std::make_unique<TMediaPlayer>();
+        TBackgroundOpen open(*player, listener.URL(QStringLiteral("/round-%1").arg(round)));
+        std::atomic<bool> opening{true};
+        std::thread caller([&] {
+            // Each of these enters the player while the open holds it; a
+            // Play while another thread opens returns at once.
+            player->SetVolume(0.5);
+            while (opening.load()) {
+                player->Play();
+                (void)player->State();
+                (void)player->FileName();
+            }
+        });
+        const bool waiting = QTest::qWaitFor([&] { return listener.Connections() > connectionsBefore; }, 5000);
+        opening = false;
+        caller.join();
+        ASSERT_TRUE(waiting) << "the open never asked the server";
+        EXPECT_FALSE(open.Done()) << "the open still waits for an answer";
+        QElapsedTimer timer;
+        timer.start();
+        player.reset();
+        EXPECT_LT(timer.elapsed(), 3000 * SanitizerSlowdown);
+        EXPECT_TRUE(open.Done()) << "the open returned before the player went";
     }
 }
 
