@@ -17,11 +17,6 @@
 
 namespace {
 
-// The player looks at the stream's answer itself, then its media back end
-// asks for the audio it was handed again.
-constexpr int StreamRequestsPerStart = 2;
-
-
 const QString PlayerName = QStringLiteral("org.tolvane.RadioPlayer");
 const QString MediaControlsName = QStringLiteral("org.mpris.MediaPlayer2.tolvane_radio");
 
@@ -181,14 +176,14 @@ TEST_F(SingleInstanceTest, ASecondLaunchBringsTheFirstForwardAndEnds)
     auto first = StartPlayer();
     ASSERT_FALSE(HasFailure());
     EXPECT_EQ(Server.CountRequests("/livedata/radioplayer.xml"), 1);
-    EXPECT_EQ(Server.CountRequests("/stream.mp3"), StreamRequestsPerStart);
+    EXPECT_EQ(Server.CountRequests("/stream.mp3"), 1);
 
     auto second = Launch();
     EXPECT_EQ(Run(*second), 0) << second->Errors().toStdString();
     EXPECT_TRUE(first->LogSays(QStringLiteral("Asked to come to the front"))) << first->Errors().toStdString();
     // No second window, no second stream: the second launch read no station.
     EXPECT_EQ(Server.CountRequests("/livedata/radioplayer.xml"), 1);
-    EXPECT_EQ(Server.CountRequests("/stream.mp3"), StreamRequestsPerStart);
+    EXPECT_EQ(Server.CountRequests("/stream.mp3"), 1);
     EXPECT_TRUE(first->Running());
     EXPECT_EQ(PlaybackStatus(), QStringLiteral("Playing"));
 
@@ -281,7 +276,7 @@ TEST_F(SingleInstanceTest, WithoutASessionBusEachLaunchRunsOnItsOwnAndSaysSo)
         EXPECT_TRUE(player->LogSays(QStringLiteral("No session bus, so this player runs on its own")))
             << player->Errors().toStdString();
     // Both read the station and play, each its own stream.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Server.CountRequests("/stream.mp3") == 2 * StreamRequestsPerStart; }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Server.CountRequests("/stream.mp3") == 2; }, 30000));
     EXPECT_TRUE(first.Running());
     EXPECT_TRUE(second.Running());
     first.Terminate();

@@ -1,6 +1,7 @@
 // What an answer to a stream address is, and the entries of the playlists a
 // station may send: tables of what stations really serve.
 #include "core/http_status_text.h"
+#include "core/icy_metadata.h"
 #include "core/playlist_reading.h"
 #include "core/stream_content.h"
 #include "tests/support/row_names.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -135,6 +138,33 @@ TEST(HttpStatusTextTest, TheServersWordsOrTheStandardOnes)
         SCOPED_TRACE(row.Expected);
         EXPECT_EQ(HttpStatusText(row.Code, row.Phrase), QString::fromLatin1(row.Expected));
     }
+}
+
+}   // namespace
+
+namespace {
+
+// An interleaved stream cut into pieces of every size: the audio comes out
+// whole and in order, the metadata never.
+TEST(IcyMetadataTest, MetadataBlocksAreTakenOutHoweverTheStreamIsCut)
+{
+    const int interval = 8;
+    const QByteArray audio = "AAAAAAAABBBBBBBBCCCCCCCCDDDD";
+    QByteArray stream;
+    stream += audio.mid(0, 8) + '\x01' + QByteArray("StreamTitle='x';", 16);
+    stream += audio.mid(8, 8) + '\x00';   // no metadata this time
+    stream += audio.mid(16, 8) + '\x02' + QByteArray(32, 'm');
+    stream += audio.mid(24);
+    for (const qsizetype piece : {qsizetype(1), qsizetype(3), qsizetype(7), qsizetype(17), stream.size()}) {
+        SCOPED_TRACE(piece);
+        TIcyMetadataRemover remover(interval);
+        QByteArray out;
+        for (qsizetype at = 0; at < stream.size(); at += piece)
+            out += remover.Audio(stream.constData() + at, std::min(piece, stream.size() - at));
+        EXPECT_EQ(out, audio);
+    }
+    TIcyMetadataRemover none(0);
+    EXPECT_EQ(none.Audio(stream.constData(), stream.size()), stream) << "without an interval, all is audio";
 }
 
 }   // namespace

@@ -1,2 +1,0 @@
-// Compiled with the include path of ui/ by the layer test: it must not build.
-#include <mpv/client.h>
