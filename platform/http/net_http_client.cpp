@@ -190,6 +190,7 @@ struct TNetHTTPRequest::TTransfer {
     // The reason phrase of the last status line received (each redirect
     // brings its own).
     QByteArray ReasonPhrase;
+    int IcyMetaInterval = 0;
     // Gives Receiver the head once; false when it wants no more.
     bool GiveHead();
 
@@ -228,6 +229,7 @@ bool TNetHTTPRequest::TTransfer::GiveHead()
     long redirects = 0;
     curl_easy_getinfo(Handle, CURLINFO_REDIRECT_COUNT, &redirects);
     head.Redirects = int(redirects);
+    head.IcyMetaInterval = IcyMetaInterval;
     if (!Receiver->Head(head)) {
         StoppedByReceiver = true;
         return false;
@@ -274,6 +276,10 @@ size_t TNetHTTPRequest::TTransfer::ReceiveHeader(char* Data, size_t Size, size_t
         const QList<QByteArray> parts = line.split(' ');
         transfer.ReasonPhrase = parts.size() > 2 ? line.mid(parts[0].size() + parts[1].size() + 2).left(200)
                                                  : QByteArray();
+        // Each answer of a redirect chain has headers of its own.
+        transfer.IcyMetaInterval = 0;
+    } else if (line.toLower().startsWith("icy-metaint:")) {
+        transfer.IcyMetaInterval = std::max(0, line.mid(12).trimmed().toInt());
     }
     return Size * Count;
 }
@@ -410,6 +416,7 @@ TNetHTTPRequest::TTransfer::TResult TNetHTTPRequest::TTransfer::Run(const TNetHT
     HeadGiven = false;
     StoppedByReceiver = false;
     ReasonPhrase.clear();
+    IcyMetaInterval = 0;
     ErrorText.fill('\0');
     Configure(Client, encodedURL);
     if (Receiver) {

@@ -67,6 +67,7 @@ struct THTTPStreamHead {
     QByteArray ContentType;    // empty when the server sent none
     QString EffectiveURL;      // where the redirects ended; the address itself without any
     int Redirects = 0;
+    int IcyMetaInterval = 0;   // icy-metaint: the stream interleaves metadata every so many bytes
 };
 
 // Takes a streamed answer as it arrives, on the transfer's thread. Returning
