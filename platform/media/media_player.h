@@ -1,6 +1,7 @@
 #pragma once
 
-// TMediaPlayer: the station's audio stream, played by libmpv.
+// TMediaPlayer: the station's audio stream, fetched by the player's own HTTP
+// client and decoded by a GStreamer pipeline built for its format.
 //
 // State contract
 // --------------
@@ -61,16 +62,16 @@
 //   SetFileName and Play may block on the network (up to OpenTimeout): call
 //   them from a background thread (Play only blocks when it has to reopen).
 //   Stop, State and FileName never block on the network and may be called from
-//   the user-interface thread while another thread opens. One event thread per
-//   player follows libmpv and keeps the state.
+//   the user-interface thread while another thread opens. Each open stream
+//   has a feeding thread (the network), and each player a control thread
+//   that follows the pipeline and keeps the state (playback_core.h).
 //   Destroying the player cancels an open under way on another thread and
 //   waits for that call to return; the caller must not use the player after.
 //
-// Needs LC_NUMERIC "C" (libmpv refuses to start otherwise): the application
-// sets it right after creating the application object.
-//
-// The audio goes to the desktop's default output; the environment variable
-// TOLVANE_AUDIO_OUTPUT may name another libmpv audio output ("null" in tests).
+// The audio goes to the desktop's sound server (PulseAudio, or PipeWire's),
+// named "Tolvane Radio" with the player's icon in its mixer; the environment
+// variable TOLVANE_AUDIO_OUTPUT may name another output: "alsa", or "null"
+// (played in real time, heard nowhere: the tests).
 
 #include "platform/media/media_state.h"
 #include "platform/media/open_report.h"
@@ -96,20 +97,23 @@ public:
     // again within about this much of its return.
     static constexpr std::chrono::milliseconds ReconnectPause{1000};
 
-    // libmpv is loaded and started with a safe configuration by the first
-    // open (SetFileName), so a player that never opens costs nothing; until
-    // then the player is Unavailable, and its volume and trusted authorities
-    // are kept for the start. The open throws EAppError when libmpv cannot be
-    // loaded or started.
+    // GStreamer is loaded and started (without a plug-in registry) by the
+    // first open (SetFileName), so a player that never opens costs nothing;
+    // until then the player is Unavailable, and its volume and trusted
+    // authorities are kept for the start. The open throws EAppError when
+    // GStreamer cannot be loaded or started.
     TMediaPlayer();
     ~TMediaPlayer();
 
-    // Loads libmpv on a thread of its own and returns at once, so that the
+    // Loads GStreamer on a thread of its own and returns at once, so that the
     // first open does not wait for the dynamic loader (the program's start
     // calls it once its window is on screen).
     static void LoadBackEndInBackground();
-    // Loads libmpv now, on the calling thread. Throws EAppError when it cannot.
+    // Loads GStreamer now, on the calling thread. Throws EAppError when it cannot.
     static void LoadBackEnd();
+    // The GStreamer plug-ins this process has loaded so far, by name: those
+    // its streams needed, no others.
+    static QStringList LoadedPlugins();
     TMediaPlayer(const TMediaPlayer&) = delete;
     TMediaPlayer& operator=(const TMediaPlayer&) = delete;
 

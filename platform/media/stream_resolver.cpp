@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -40,6 +41,10 @@ TStreamFailure FailureOf(THTTPFailure Failure)
 // first bytes of audio, a playlist whole.
 class TAnswerProbe : public THTTPStreamReceiver {
 public:
+    TAnswerProbe(const QString& Address, TAudioTaker* Taker, std::function<TOpenReport(const TAnswerProbe&)> Report)
+        : FAddress(Address), FTaker(Taker), FReport(std::move(Report))
+    {
+    }
     bool Head(const THTTPStreamHead& Head) override
     {
         Answer = Head;
@@ -47,6 +52,8 @@ public:
     }
     bool Data(const char* Bytes, std::size_t Size) override
     {
+        if (Taking)
+            return FTaker->Data(Bytes, Size);
         Body.append(Bytes, qsizetype(std::min<std::size_t>(Size, MaxPlaylistBytes + 1)));
         if (!Decided && Body.size() >= StreamSniffBytes) {
             Decided = true;
@@ -57,7 +64,7 @@ public:
         // A playlist (or an HLS stream's playlist) is read to its end; audio
         // has said what it is.
         if (!IsPlaylist(Content) && Content != TStreamContent::Hls)
-            return false;
+            return Take();
         if (Body.size() > MaxPlaylistBytes) {
             TooLarge = true;
             return false;
@@ -67,16 +74,35 @@ public:
     // After the transfer: an answer shorter than the sniff is judged whole.
     void Finish()
     {
-        if (!Decided)
+        if (!Decided) {
             Content = ClassifyStreamContent(Answer.ContentType, Body);
-        Decided = true;
+            Decided = true;
+            if (Content == TStreamContent::Audio)
+                Take();
+        }
     }
+    // The audio goes on to the taker, first bytes first.
+    bool Take()
+    {
+        if (!FTaker || Taken)
+            return false;
+        Taken = true;
+        Taking = FTaker->Begin(FAddress, Answer, Body, FReport(*this));
+        return Taking;
+    }
+    bool Taken = false;
+    bool Taking = false;
 
     THTTPStreamHead Answer;
     QByteArray Body;
     bool Decided = false;
     bool TooLarge = false;
     TStreamContent Content = TStreamContent::NotAudio;
+
+private:
+    QString FAddress;
+    TAudioTaker* FTaker;
+    std::function<TOpenReport(const TAnswerProbe&)> FReport;
 };
 
 }   // namespace
@@ -120,8 +146,9 @@ TStreamResolver::TStreamResolver(TNetHTTPClient& Client, TCancelToken Cancellati
 {
 }
 
-TResolvedStream TStreamResolver::Resolve(const QString& Address, Clock::time_point Deadline)
+TResolvedStream TStreamResolver::Resolve(const QString& Address, Clock::time_point Deadline, TAudioTaker* Taker)
 {
+    FTaker = Taker;
     TVisit walk;
     walk.Deadline = Deadline;
     walk.Result.Report.Address = Address;
@@ -183,13 +210,33 @@ bool TStreamResolver::Visit(const QString& Address, int Depth, TVisit& Walk)
     ++Walk.Requests;
 
     TNetHTTPRequest request(FClient, FCancellation);
-    TAnswerProbe probe;
+    // What the resolve met so far, with this address as its answer says.
+    const auto reportSoFar = [&](const TAnswerProbe& Probe) {
+        TOpenReport soFar = report;
+        TTriedAddress self = tried;
+        self.StatusCode = Probe.Answer.StatusCode;
+        self.ContentType = QString::fromLatin1(Probe.Answer.ContentType);
+        if (Probe.Answer.Redirects > 0)
+            self.RedirectedTo = Probe.Answer.EffectiveURL;
+        soFar.Tried.push_back(self);
+        soFar.Opened = true;
+        return soFar;
+    };
+    TAnswerProbe probe(Address, FTaker, reportSoFar);
+    // Audio that goes on to a taker is endless: only what comes before it is
+    // bounded here (the taker's owner bounds the rest).
+    const int wholeTimeout = FTaker ? 0 : int(std::min<qint64>(left, TNetHTTPRequest::MaxWholeTransferTimeout));
     try {
-        request.Stream(Address, probe, int(std::min<qint64>(left, TNetHTTPRequest::MaxWholeTransferTimeout)));
+        request.Stream(Address, probe, wholeTimeout);
     } catch (const ENetHTTPCancelled&) {
         throw;
     } catch (const ENetHTTPClientException& error) {
-        return fail(FailureOf(error.Failure()), WithPasswordsMasked(MessageForLog(error.Message(), Address)));
+        if (!probe.Taken)
+            return fail(FailureOf(error.Failure()), WithPasswordsMasked(MessageForLog(error.Message(), Address)));
+        // The audio was found and played until the transfer failed: a drop,
+        // which the taker's owner sees; the resolve found what it looked for.
+        qCInfo(LogMedia).noquote() << "The stream" << AddressForLog(Address) << "broke off:"
+                                   << WithPasswordsMasked(MessageForLog(error.Message(), Address));
     }
     probe.Finish();
     tried.StatusCode = probe.Answer.StatusCode;

@@ -36,6 +36,19 @@ struct TResolvedStream {
     TOpenReport Report;
 };
 
+// Takes the audio a resolve found, on the resolving thread, while its
+// transfer goes on: the same request feeds the decoder. Neither call may throw.
+class TAudioTaker {
+public:
+    virtual ~TAudioTaker() = default;
+    // Audio (not HLS) at Address: its head and first bytes. True to go on
+    // receiving; false ends the transfer (the resolve still counts it found).
+    // Report: what the resolve met so far, this address last.
+    virtual bool Begin(const QString& Address, const THTTPStreamHead& Head, const QByteArray& FirstBytes,
+                       const TOpenReport& Report) = 0;
+    virtual bool Data(const char* Bytes, std::size_t Size) = 0;
+};
+
 class TStreamResolver {
 public:
     using Clock = std::chrono::steady_clock;
@@ -46,16 +59,19 @@ public:
     TStreamResolver(TNetHTTPClient& Client, TCancelToken Cancellation);
 
     // Throws ENetHTTPCancelled when cancelled; every other failure is in the
-    // report.
-    TResolvedStream Resolve(const QString& Address, Clock::time_point Deadline);
+    // report. With a Taker, the audio's transfer goes on into it until either
+    // ends it, and Deadline bounds only what comes before the audio.
+    TResolvedStream Resolve(const QString& Address, Clock::time_point Deadline, TAudioTaker* Taker = nullptr);
 
 private:
     struct TVisit;
+    TVisit* FWalk = nullptr;
     // True when the walk is over: audio found, or the open failed as a whole.
     bool Visit(const QString& Address, int Depth, TVisit& Walk);
 
     TNetHTTPClient& FClient;
     TCancelToken FCancellation;
+    TAudioTaker* FTaker = nullptr;
 };
 
 // A log line's words for a failure of Failure's kind; Detail is the HTTP

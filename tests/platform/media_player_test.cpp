@@ -1,4 +1,4 @@
-// The media player with the real libmpv and the null audio output, against
+// The media player with the real GStreamer and the null audio output, against
 // local servers: opening, playing, stopping, playlists, addresses that fail,
 // streams lost for good, TLS checks, and destruction while another thread opens.
 #include "platform/media/media_player.h"
@@ -32,11 +32,6 @@
 namespace {
 
 constexpr int StreamBytesPerSecond = 12000;   // the demo loop: 96 kbit/s MP3
-
-// Requests of the audio's address per open: the player looks at the answer
-// itself (audio, or a playlist to follow?), then libmpv asks again for the
-// audio it was handed.
-constexpr int RequestsPerOpen = 2;
 
 // How far past the open bound a failing open may end: the stop it sends and
 // the thread switch, on a busy machine.
@@ -125,7 +120,7 @@ TEST_F(MediaPlayerTest, OpensPausedPlaysAndStopsTheTransfer)
     player.Play();   // playing already: nothing changes
     EXPECT_EQ(player.State(), TMediaState::Playing);
     EXPECT_TRUE(KeepsPlaying(player, 3000));
-    EXPECT_EQ(Server.CountRequests("/stream"), RequestsPerOpen);
+    EXPECT_EQ(Server.CountRequests("/stream"), 1);
     for (const auto& request : Server.Requests())
         EXPECT_EQ(request.UserAgent, "TolvaneRadioPlayer/1.1") << "the stream is fetched as the player";
 
@@ -138,11 +133,11 @@ TEST_F(MediaPlayerTest, OpensPausedPlaysAndStopsTheTransfer)
     // A phone call's end plays a stopped player again: it opens the address anew.
     player.Play();
     EXPECT_EQ(player.State(), TMediaState::Playing);
-    EXPECT_EQ(Server.CountRequests("/stream"), 2 * RequestsPerOpen);
+    EXPECT_EQ(Server.CountRequests("/stream"), 2);
     EXPECT_TRUE(KeepsPlaying(player, 1000));
 
     // A call that ends the moment it began: the stop still on its way to
-    // libmpv must not unload the stream opened right after it.
+    // the core must not unload the stream opened right after it.
     player.Stop();
     player.Play();
     EXPECT_EQ(player.State(), TMediaState::Playing);
@@ -248,9 +243,9 @@ TEST_F(MediaPlayerTest, AddressesThatCannotBePlayedFailInBoundedTimeWithoutPlayi
 
 TEST_F(MediaPlayerTest, AudioOutputThatCannotStartFailsTheOpen)
 {
-    // libmpv reports the file loaded before it finds that the audio output
-    // cannot start: the open must wait for the output. ALSA with an empty
-    // configuration has no device on any machine.
+    // The stream may arrive before the audio output is found not to start:
+    // the open must wait for the output. ALSA with an empty configuration has
+    // no device on any machine.
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QFile config(dir.filePath("asound.conf"));
@@ -303,7 +298,7 @@ TEST_F(MediaPlayerTest, PlaylistsAreFollowedToTheStream)
         TMediaPlayer player;
         OpenAndPlay(player, Server.URL(row.Path));
         EXPECT_EQ(player.FileName(), Server.URL(row.Path));
-        EXPECT_EQ(Server.CountRequests("/stream"), streamRequestsBefore + RequestsPerOpen);
+        EXPECT_EQ(Server.CountRequests("/stream"), streamRequestsBefore + 1);
         // The back end names the entry it followed and plays.
         const TMediaPlayer::TStreamFormat format = player.StreamFormat();
         EXPECT_EQ(format.Address, stream);
@@ -715,8 +710,7 @@ TEST_F(MediaPlayerTest, NewAddressDiscardsTheOpenStream)
 {
     TMediaPlayer player;
     OpenAndPlay(player, Server.URL("/stream"));
-    // The server sees the player's first look end at its next chunk.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Server.OpenAudioStreams() == 1; }, 3000));
+    ASSERT_EQ(Server.OpenAudioStreams(), 1);
 
     player.SetFileName(Server.URL("/missing.mp3"));
     EXPECT_EQ(player.State(), TMediaState::Unavailable);

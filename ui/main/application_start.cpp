@@ -153,7 +153,8 @@ int RunPlayer(int argc, char** argv)
     }
     if (IsRemoteRequest(command.Request))
         return AskRunningPlayer(command.Request);
-    // libmpv parses numbers with the C locale; Qt has just set the user's.
+    // Numbers are read and written with the C locale whatever the user's;
+    // Qt has just set the user's.
     std::setlocale(LC_NUMERIC, "C");
     SetApplicationIdentity();
 
