@@ -48,8 +48,8 @@
     X(gst_pad_link)                              \
     X(gst_pad_unlink)                            \
     X(gst_pad_get_peer)                          \
-    X(gst_pad_add_probe)                         \
-    X(gst_pad_probe_info_get_buffer)             \
+    X(gst_message_parse_tag)                     \
+    X(gst_tag_list_get_uint)                     \
     X(gst_structure_get_int)                     \
     X(gst_structure_get_name)                    \
     X(gst_structure_from_string)                 \

@@ -95,7 +95,6 @@ void TGstPipeline::Build(const TAudioOutput& Output, double Volume)
              gst.gst_element_link(resample, FVolume) && gst.gst_element_link(FVolume, sink);
     if (!linked)
         throw EAppError(QStringLiteral("The audio player could not link its pipeline for %1.").arg(AudioFormatName(FFormat)));
-    WatchDecoder(FDecoder);
 }
 
 TGstPipeline::~TGstPipeline()
@@ -158,34 +157,6 @@ void TGstPipeline::PadAdded(GstElement*, GstPad* Pad, gpointer NextElement)
     if (gst.gst_pad_link(Pad, sink) != GST_PAD_LINK_OK)
         qCWarning(LogMedia).noquote() << "The stream's audio (" + QString::fromLatin1(type) + ") does not fit its decoder";
     gst.gst_object_unref(sink);
-}
-
-void TGstPipeline::WatchDecoder(GstElement* Decoder)
-{
-    const TGstFunctions& gst = Gst();
-    if (GstPad* in = gst.gst_element_get_static_pad(Decoder, "sink")) {
-        gst.gst_pad_add_probe(in, GST_PAD_PROBE_TYPE_BUFFER, &TGstPipeline::CountIn, this, nullptr);
-        gst.gst_object_unref(in);
-    }
-    if (GstPad* out = gst.gst_element_get_static_pad(Decoder, "src")) {
-        gst.gst_pad_add_probe(out, GST_PAD_PROBE_TYPE_BUFFER, &TGstPipeline::CountOut, this, nullptr);
-        gst.gst_object_unref(out);
-    }
-}
-
-GstPadProbeReturn TGstPipeline::CountIn(GstPad*, GstPadProbeInfo* Info, gpointer Self)
-{
-    if (GstBuffer* buffer = Gst().gst_pad_probe_info_get_buffer(Info))
-        static_cast<TGstPipeline*>(Self)->FBytesIn += qint64(Gst().gst_buffer_get_size(buffer));
-    return GST_PAD_PROBE_OK;
-}
-
-GstPadProbeReturn TGstPipeline::CountOut(GstPad*, GstPadProbeInfo* Info, gpointer Self)
-{
-    GstBuffer* buffer = Gst().gst_pad_probe_info_get_buffer(Info);
-    if (buffer && GST_BUFFER_DURATION_IS_VALID(buffer))
-        static_cast<TGstPipeline*>(Self)->FNanosecondsOut += qint64(GST_BUFFER_DURATION(buffer));
-    return GST_PAD_PROBE_OK;
 }
 
 bool TGstPipeline::Push(const char* Bytes, std::size_t Size, bool Discontinuous)
@@ -253,11 +224,16 @@ int TGstPipeline::Channels() const
     return DecodedCapsField(FDecoder, "channels");
 }
 
-qint64 TGstPipeline::BitRate() const
+qint64 TGstPipeline::BitRateOf(GstMessage* Tags)
 {
-    const qint64 nanoseconds = FNanosecondsOut.load();
-    // Half a second of audio at least, so the first frames do not mislead.
-    if (nanoseconds < 500 * qint64(GST_MSECOND))
+    const TGstFunctions& gst = Gst();
+    GstTagList* tags = nullptr;
+    gst.gst_message_parse_tag(Tags, &tags);
+    if (!tags)
         return 0;
-    return qint64(double(FBytesIn.load()) * 8.0 * 1e9 / double(nanoseconds));
+    guint bitRate = 0;
+    if (!gst.gst_tag_list_get_uint(tags, GST_TAG_BITRATE, &bitRate))
+        gst.gst_tag_list_get_uint(tags, GST_TAG_NOMINAL_BITRATE, &bitRate);
+    gst.gst_mini_object_unref(GST_MINI_OBJECT_CAST(tags));
+    return qint64(bitRate);
 }

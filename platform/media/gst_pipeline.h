@@ -24,7 +24,6 @@
 
 #include <QString>
 
-#include <atomic>
 #include <chrono>
 
 class TGstPipeline {
@@ -59,8 +58,12 @@ public:
     // What the decoder reports: 0 until it knows.
     int SampleRate() const;
     int Channels() const;
-    // Measured: compressed bytes taken by the decoder over the audio it made.
-    qint64 BitRate() const;
+
+    // The bit rate the parser measured over the frames it has seen (or, where
+    // none measures it, the one the stream's header names), from a tag
+    // message of this pipeline's bus; 0 when none said it. A tag message may
+    // carry neither.
+    static qint64 BitRateOf(GstMessage* Tags);
 
     // Is the message from this pipeline's own elements (and not an old one)?
     GstElement* Pipeline() const { return FPipeline; }
@@ -70,10 +73,7 @@ private:
     void Release();
     GstElement* Make(const char* Factory);
     void LinkDemuxerTo(GstElement* Demuxer, GstElement* Next);
-    void WatchDecoder(GstElement* Decoder);
     static void PadAdded(GstElement* Demuxer, GstPad* Pad, gpointer Next);
-    static GstPadProbeReturn CountIn(GstPad* Pad, GstPadProbeInfo* Info, gpointer Pipeline);
-    static GstPadProbeReturn CountOut(GstPad* Pad, GstPadProbeInfo* Info, gpointer Pipeline);
 
     TAudioFormat FFormat;
     GstElement* FPipeline = nullptr;
@@ -81,6 +81,4 @@ private:
     GstElement* FDecoder = nullptr;
     GstElement* FVolume = nullptr;
     GstBus* FBus = nullptr;
-    std::atomic<qint64> FBytesIn{0};
-    std::atomic<qint64> FNanosecondsOut{0};
 };

@@ -111,7 +111,7 @@ TMediaPlayer::TStreamFormat TMediaPlayer::TCore::StreamFormat() const
     format.Codec = CodecName(pipeline.Format());
     format.SampleRate = pipeline.SampleRate();
     format.Channels = pipeline.Channels();
-    format.BitRate = pipeline.BitRate();
+    format.BitRate = FSession->BitRate;
     return format;
 }
 
@@ -311,6 +311,10 @@ void TMediaPlayer::TCore::HandleMessage(const TSessionPtr& Session, GstMessage* 
             Session->Prerolled = true;
             FChanged.notify_all();
         }
+        break;
+    case GST_MESSAGE_TAG:
+        if (const qint64 bitRate = TGstPipeline::BitRateOf(Message); bitRate > 0)
+            Session->BitRate = bitRate;
         break;
     case GST_MESSAGE_ERROR: {
         const QString error = ErrorText(gst, Message);

@@ -60,6 +60,7 @@ private:
         bool Failed = false;                  // the open cannot succeed
         bool FeederDone = false;
         bool DataAfterSilence = false;        // audio arrived while paused for silence
+        qint64 BitRate = 0;                   // as the last tag message said it
         TOpenReport Report;                   // what the open met (or the last round)
     };
     using TSessionPtr = std::shared_ptr<TSession>;
