@@ -49,6 +49,14 @@
     X(gst_pad_unlink)                            \
     X(gst_pad_get_peer)                          \
     X(gst_message_parse_tag)                     \
+    X(gst_pad_add_probe)                         \
+    X(gst_pad_probe_info_get_event)              \
+    X(gst_element_get_clock)                     \
+    X(gst_clock_get_time)                        \
+    X(gst_element_get_base_time)                 \
+    X(gst_element_get_start_time)                \
+    X(gst_event_copy_segment)                    \
+    X(gst_event_new_segment)                     \
     X(gst_tag_list_get_uint)                     \
     X(gst_structure_get_int)                     \
     X(gst_structure_get_name)                    \

@@ -154,9 +154,46 @@ void TGstPipeline::PadAdded(GstElement*, GstPad* Pad, gpointer NextElement)
         gst.gst_pad_unlink(old, sink);
         gst.gst_object_unref(old);
     }
+    // The pipeline, a GStreamer object: the probe touches nothing of ours.
+    gst.gst_pad_add_probe(Pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &TGstPipeline::AcrossParts,
+                          GST_ELEMENT_PARENT(GST_PAD_PARENT(Pad)), nullptr);
     if (gst.gst_pad_link(Pad, sink) != GST_PAD_LINK_OK)
         qCWarning(LogMedia).noquote() << "The stream's audio (" + QString::fromLatin1(type) + ") does not fit its decoder";
     gst.gst_object_unref(sink);
+}
+
+GstPadProbeReturn TGstPipeline::AcrossParts(GstPad*, GstPadProbeInfo* Info, gpointer PipelineElement)
+{
+    // On the demuxer's streaming thread, for each event of a stream part
+    // (icecast starts a new Ogg chain at every title, with its time from zero).
+    const TGstFunctions& gst = Gst();
+    GstEvent* event = gst.gst_pad_probe_info_get_event(Info);
+    if (!event)
+        return GST_PAD_PROBE_OK;
+    // A live stream has no end: one part's end must not end the output.
+    // Where the stream really stops, the feeding side sees it first.
+    if (GST_EVENT_TYPE(event) == GST_EVENT_EOS)
+        return GST_PAD_PROBE_DROP;
+    if (GST_EVENT_TYPE(event) != GST_EVENT_SEGMENT)
+        return GST_PAD_PROBE_OK;
+    // A later part begins where the output is now, not back at zero, so that
+    // it plays in time instead of late.
+    auto* pipeline = static_cast<GstElement*>(PipelineElement);
+    GstClock* clock = gst.gst_element_get_clock(pipeline);
+    if (!clock)
+        return GST_PAD_PROBE_OK;   // the first part, before the output ever played
+    GstClockTime running = gst.gst_element_get_start_time(pipeline);
+    if (GST_STATE(pipeline) == GST_STATE_PLAYING)
+        running = gst.gst_clock_get_time(clock) - gst.gst_element_get_base_time(pipeline);
+    gst.gst_object_unref(clock);
+    GstSegment segment;
+    gst.gst_event_copy_segment(event, &segment);
+    if (segment.format != GST_FORMAT_TIME || !GST_CLOCK_TIME_IS_VALID(running) || segment.base >= running)
+        return GST_PAD_PROBE_OK;
+    segment.base = running;
+    GST_PAD_PROBE_INFO_DATA(Info) = gst.gst_event_new_segment(&segment);
+    gst.gst_mini_object_unref(GST_MINI_OBJECT_CAST(event));
+    return GST_PAD_PROBE_OK;
 }
 
 bool TGstPipeline::Push(const char* Bytes, std::size_t Size, bool Discontinuous)

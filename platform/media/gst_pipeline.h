@@ -74,6 +74,7 @@ private:
     GstElement* Make(const char* Factory);
     void LinkDemuxerTo(GstElement* Demuxer, GstElement* Next);
     static void PadAdded(GstElement* Demuxer, GstPad* Pad, gpointer Next);
+    static GstPadProbeReturn AcrossParts(GstPad* Pad, GstPadProbeInfo* Info, gpointer Pipeline);
 
     TAudioFormat FFormat;
     GstElement* FPipeline = nullptr;

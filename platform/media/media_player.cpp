@@ -87,7 +87,7 @@ QString TMediaPlayer::TCore::FileName() const
 std::chrono::milliseconds TMediaPlayer::TCore::PlayedAudio() const
 {
     std::lock_guard lock(FLock);
-    return std::chrono::milliseconds((FPlayedBeforeNs + FLastPositionNs) / 1000000);
+    return std::chrono::milliseconds(FPlayedNs / 1000000);
 }
 
 TOpenReport TMediaPlayer::TCore::LastOpen() const
@@ -209,8 +209,9 @@ bool TMediaPlayer::TCore::Open(const QString& Address)
     RetireLocked();
     FState = TMediaState::Unavailable;
     FMediaOpen = false;
-    FPlayedBeforeNs = 0;
+    FPlayedNs = 0;
     FLastPositionNs = 0;
+    FLastTick.reset();
     FLastAudio.reset();
     const uint64_t stopsBefore = FStopCount;
     FLastOpen = TOpenReport{};
@@ -345,16 +346,17 @@ void TMediaPlayer::TCore::WatchPositionLocked(const TSessionPtr& Session, qint64
 {
     const auto now = Clock::now();
     if (PositionNs >= 0) {
-        if (PositionNs < FLastPositionNs) {
-            // A new segment (a chained Ogg stream's next part) counts from zero.
-            FPlayedBeforeNs += FLastPositionNs;
-            FLastPositionNs = 0;
-        }
+        // Played audio is the time the position moved on, never more than
+        // the clock did: at a chained Ogg stream's next part, or after a
+        // reconnection, the position may start over or jump.
         if (PositionNs > FLastPositionNs) {
-            FLastPositionNs = PositionNs;
+            const qint64 clockNs = FLastTick ? qint64(std::chrono::nanoseconds(now - *FLastTick).count()) : 0;
+            FPlayedNs += std::min(PositionNs - FLastPositionNs, clockNs + 5 * qint64(GST_MSECOND));
             FLastAudio = now;
         }
+        FLastPositionNs = PositionNs;
     }
+    FLastTick = now;
     if (FState != TMediaState::Playing || !Session->Pipeline)
         return;
     if (FPausedForSilence && Session->DataAfterSilence) {

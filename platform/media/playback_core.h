@@ -117,8 +117,9 @@ private:
     TOpenReport FLastOpen;
 
     // Played audio and silence, from the output's position.
-    qint64 FPlayedBeforeNs = 0;            // earlier segments of this open
+    qint64 FPlayedNs = 0;                  // since the open
     qint64 FLastPositionNs = 0;
+    std::optional<Clock::time_point> FLastTick;    // when the position was last read
     std::optional<Clock::time_point> FLastAudio;   // when the position last moved on
     bool FPausedForSilence = false;
 

@@ -20,6 +20,10 @@ run "$(tone 44100 2) ! voaacenc bitrate=64000 ! audio/mpeg,stream-format=adts ! 
 run "$(tone 44100 2) ! vorbisenc quality=0.1 ! oggmux ! filesink location=tone-vorbis.ogg"
 run "$(tone 48000 2) ! opusenc bitrate=48000 ! oggmux ! filesink location=tone-opus.ogg"
 run "$(tone 22050 1) ! flacenc ! oggmux ! filesink location=tone-flac.ogg"
+# Second Ogg streams of another serial number: one after the other they make
+# a chained stream, as icecast sends one at every change of title.
+run "$(tone 44100 2) ! vorbisenc quality=0.1 ! oggmux ! filesink location=tone-vorbis-next.ogg"
+run "$(tone 48000 2) ! opusenc bitrate=48000 ! oggmux ! filesink location=tone-opus-next.ogg"
 run "$(tone 22050 1) ! flacenc ! filesink location=tone.flac"
 run "$(tone 44100 2) ! voaacenc bitrate=64000 ! aacparse ! mpegtsmux ! filesink location=tone-aac.ts"
 run "$(tone 44100 2) ! voaacenc bitrate=64000 ! aacparse ! mp4mux fragment-duration=500 streamable=true ! filesink location=tone-aac.mp4"

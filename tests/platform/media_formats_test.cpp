@@ -8,6 +8,7 @@
 #include "tests/support/local_server.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -139,6 +140,41 @@ TEST(MediaFormatsTest, EveryFormatPlaysThroughThePipelineBuiltForIt)
     }
     EXPECT_EQ(server.CountRequests("/video.m3u8"), 0) << "the audio variant is chosen, not the video";
     EXPECT_EQ(server.CountRequests("/ts-seg0.ts"), 0) << "a live stream is joined near its end";
+}
+
+// Icecast starts a new Ogg stream (a chain, with a serial number of its own)
+// at every change of title: the player plays on across each, in real time,
+// for Vorbis and Opus alike.
+TEST(MediaFormatsTest, AChainedOggStreamPlaysOnAcrossItsChains)
+{
+    LocalServer server;
+    struct TRow {
+        const char* Name;
+        const char* First;
+        const char* Next;
+    };
+    const std::vector<TRow> rows = {
+        {"Ogg Vorbis", "tone-vorbis.ogg", "tone-vorbis-next.ogg"},
+        {"Ogg Opus", "tone-opus.ogg", "tone-opus-next.ogg"},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const QByteArray first = TestStream(row.First);
+        const QByteArray next = TestStream(row.Next);
+        // Four chains of two seconds each.
+        server.ServeText("/chained.ogg", first + next + first + next, "audio/ogg");
+        TMediaPlayer player;
+        player.SetFileName(server.URL("/chained.ogg"));
+        player.Play();
+        ASSERT_EQ(player.State(), TMediaState::Playing) << player.LastOpen().Reason.toStdString();
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return player.PlayedAudio() >= std::chrono::milliseconds(5000); }, 12000))
+            << player.PlayedAudio().count() << " ms played";
+        EXPECT_GE(clock.elapsed(), 4500) << "played in real time, not raced through";
+        EXPECT_EQ(player.State(), TMediaState::Playing);
+        player.Stop();
+    }
 }
 
 // In a process of its own: which plug-ins an MP3 stream loads, and what a
