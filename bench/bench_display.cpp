@@ -2,7 +2,8 @@
 // and Goodvibes on the same stream in the same run, for an MP3, an AAC and an
 // Opus stream. bench/display.sh builds and runs it.
 //
-//   bench_display [SECONDS] [ROUNDS] [--heap] [--compare PATH] [--formats MP3,AAC,Opus]
+//   bench_display [SECONDS] [ROUNDS] [--heap] [--compare PATH] [--formats MP3,AAC,Opus] [--x-only]
+//                 [--attempts N]
 //
 // Every run gets a HOME of its own (and what the player left in it is said);
 // with PulseAudio, the time to audio is the first sound on the null sink
@@ -767,18 +768,32 @@ bool MakeStationIn(const std::string& Folder, const std::string& Format)
     return output && output->find("encoded") != std::string::npos;
 }
 
+// Set by SIGINT or SIGTERM: the bench stops after the run under way, and its
+// session, stations and temporary folders go as at its normal end.
+volatile sig_atomic_t StopRequested = 0;
+
 int main(int argc, char** argv)
 {
+    struct sigaction stop {};
+    stop.sa_handler = [](int) { StopRequested = 1; };
+    sigaction(SIGINT, &stop, nullptr);
+    sigaction(SIGTERM, &stop, nullptr);
     int seconds = 20, rounds = 3;
     bool heap = false;
     std::string otherBuild;   // --compare PATH: another build of the player, run beside this one
     std::vector<std::string> formats{"MP3", "AAC", "Opus"};
+    bool xOnly = false;   // --x-only: no Wayland rounds
+    int attempts = 3;     // --attempts N: runs of a player per round when its samples were not clean
     std::vector<int> numbers;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--heap") == 0) {
             heap = true;
         } else if (std::strcmp(argv[i], "--compare") == 0 && i + 1 < argc) {
             otherBuild = argv[++i];
+        } else if (std::strcmp(argv[i], "--x-only") == 0) {
+            xOnly = true;
+        } else if (std::strcmp(argv[i], "--attempts") == 0 && i + 1 < argc) {
+            attempts = std::max(1, std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--formats") == 0 && i + 1 < argc) {
             formats.clear();
             std::stringstream list(argv[++i]);
@@ -855,7 +870,7 @@ int main(int argc, char** argv)
     std::vector<TSetting> settings{{"X, null", "xcb", "null"}};
     if (session.PulseRunning && !FindCommand("parec").empty())
         settings.push_back({"X, pulse", "xcb", "pulse"});
-    if (!session.WaylandDisplay.empty())
+    if (!session.WaylandDisplay.empty() && !xOnly)
         settings.push_back({"Wayland, null", "wayland", "null"});
 
     // setting, format -> player -> summary
@@ -893,7 +908,7 @@ int main(int argc, char** argv)
             TRunPlan other = ours;
             other.Name = "other build";
             other.Arguments = {otherBuild};
-            for (int round = 0; round < rounds; ++round) {
+            for (int round = 0; round < rounds && !StopRequested; ++round) {
                 ours.HeapInfo = round == rounds - 1 && setting.Output == "null" && station.Format == "MP3";
                 std::vector<TRunPlan*> order{&ours, &least, &mpv};
                 if (!otherBuild.empty())
@@ -903,16 +918,18 @@ int main(int argc, char** argv)
                 if (goodvibes && x && setting.Output == "null" && station.Format == "MP3")
                     order.push_back(&gv);
                 for (TRunPlan* plan : order) {
+                    if (StopRequested)
+                        break;
                     TRunResult run;
                     // A run whose samples all met another Qt, FFmpeg or GStreamer
                     // program is run again, up to three times.
-                    for (int attempt = 0; attempt < 3; ++attempt) {
+                    for (int attempt = 0; attempt < attempts; ++attempt) {
                         run = Run(session, *plan, seconds);
                         auto& [cleanSamples, samples] = clean[plan->Name];
                         cleanSamples += run.CleanSamples;
                         samples += run.Samples;
                         // Three clean samples are enough; fewer, and the run goes again.
-                        if (!run.Ok || run.Samples == 0 || run.CleanSamples >= 3)
+                        if (!run.Ok || run.Samples == 0 || run.CleanSamples >= 3 || attempt + 1 == attempts)
                             break;
                         std::printf("%-20s %-15s round %d: %d of %d samples clean, again\n", key.c_str(),
                                     plan->Name.c_str(), round + 1, run.CleanSamples, run.Samples);
