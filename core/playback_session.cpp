@@ -109,6 +109,8 @@ void TPlaybackSession::Stopped()
     FSoundAsked = false;
     Enter(TPlaybackPhase::Stopped, QStringLiteral("Stopped"));
     FNowPlayingText = StationLine;
+    // The line's picture goes with the line: the station's name has none.
+    FNowPlayingImageURL.clear();
     ShowNowPlayingTitle(StationLine);
 }
 

@@ -92,7 +92,7 @@ public:
     // station's name after a stop).
     QString NowPlayingText() const { return FNowPlayingText; }
     void SetNowPlayingText(const QString& Text) { FNowPlayingText = Text; }
-    // The address of the line's picture, as the feed sent it.
+    // The address of the line's picture, as the feed sent it; none after a stop.
     QString NowPlayingImageURL() const { return FNowPlayingImageURL; }
     void SetNowPlayingImageURL(const QString& Address) { FNowPlayingImageURL = Address; }
     // The line the now-playing label was last given as the station's, as sent:

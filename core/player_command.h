@@ -14,6 +14,7 @@ enum class TPlayerRequest {
     Toggle,    // --toggle: stop when playing, play when stopped
     Quit,      // --quit
     Help,      // --help, -h
+    Version,   // --version
     Invalid,   // anything else; Error says what
 };
 
@@ -26,6 +27,13 @@ struct TPlayerCommand {
 // At most one argument is taken: two actions at once have no order to run in.
 TPlayerCommand ReadPlayerCommand(const QStringList& Arguments);
 
+// The arguments without the window system's own options, the ones Qt takes
+// for itself when it starts (-platform NAME, -style NAME, -reverse, ...; also
+// written with two dashes, and those with a value also as -option=value).
+// Read before anything of the window system is touched, so that a command
+// line is judged, and --help answered, where there is no display at all.
+QStringList WithoutToolkitOptions(const QStringList& Arguments);
+
 // True for the requests the running player carries out.
 bool IsRemoteRequest(TPlayerRequest Request);
 
@@ -36,3 +44,7 @@ QString RemoteActionName(TPlayerRequest Request);
 
 // What --help prints, ending in a new line.
 QString PlayerCommandUsage(const QString& ProgramName);
+
+// What --version prints, ending in a new line: the program, its version and
+// the build number the version line shows.
+QString PlayerVersionText(const QString& ProgramName);

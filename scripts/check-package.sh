@@ -3,7 +3,8 @@
 # its own and checks that it holds what the desktop needs to show and start the
 # player, that it names the libraries the player needs, that it carries its
 # copyright and changelog where Debian looks for them, that it runs no
-# maintainer scripts, and that lintian finds no error in it. Run by ctest.
+# maintainer scripts, and that lintian finds neither an error nor a warning in
+# it. Run by ctest.
 #   scripts/check-package.sh BUILD_FOLDER
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -28,6 +29,7 @@ expected=(
   ./usr/share/doc/tolvane-radio/copyright
   ./usr/share/doc/tolvane-radio/changelog.gz
   ./usr/share/man/man1/tolvane-radio.1.gz
+  ./usr/share/man/man1/tolvane-station-check.1.gz
 )
 for size in 16 22 24 32 48 64 128 256 512; do
   expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/$app.png")
@@ -82,7 +84,7 @@ if [ -n "$scripts" ]; then
   missing=1
 fi
 
-# Debian's own check of the package: no error (warnings are printed, not failed on).
+# Debian's own check of the package: no error and no warning.
 if ! command -v lintian >/dev/null 2>&1; then
   echo "lintian is not installed (scripts/install-deps.sh installs it)" >&2
   missing=1
@@ -92,6 +94,10 @@ else
   cat "$lintian_report"
   if [ "$lintian_status" -ne 0 ] || grep -q '^E: ' "$lintian_report"; then
     echo "lintian reports errors in the package" >&2
+    missing=1
+  fi
+  if grep -q '^W: ' "$lintian_report"; then
+    echo "lintian warns about the package" >&2
     missing=1
   fi
 fi

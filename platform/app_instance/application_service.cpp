@@ -11,6 +11,8 @@ const QString TApplicationService::ObjectPath = QStringLiteral("/org/tolvane/Rad
 const QString TApplicationService::Interface = QStringLiteral("org.freedesktop.Application");
 const QStringList TApplicationService::Actions{QStringLiteral("play"), QStringLiteral("stop"),
                                                QStringLiteral("toggle"), QStringLiteral("quit")};
+const QString TApplicationService::GivingWayError = QStringLiteral("org.tolvane.RadioPlayer.Error.GivingWay");
+const QString TApplicationService::CannotPlayError = QStringLiteral("org.tolvane.RadioPlayer.Error.CannotPlay");
 
 namespace {
 
@@ -95,9 +97,24 @@ QString TApplicationService::ActivationTokenOf(const QVariantMap& PlatformData)
     return PlatformData.value(QStringLiteral("activation-token")).toString();
 }
 
+bool TApplicationService::GiveWay()
+{
+    if (!GivesWay || !GivesWay())
+        return false;
+    qCInfo(LogUi) << "A new launch takes this player's place: this one has no station, and the new run tries again";
+    if (calledFromDBus())
+        sendErrorReply(GivingWayError, QStringLiteral("The running player has no station and closes, so that this "
+                                                      "launch starts afresh"));
+    if (OnGiveWay)
+        OnGiveWay();
+    return true;
+}
+
 void TApplicationService::Activate(const QVariantMap& PlatformData)
 {
     qCInfo(LogUi) << "Asked to come to the front (another launch of the player)";
+    if (GiveWay())
+        return;
     if (OnActivate)
         OnActivate(ActivationTokenOf(PlatformData));
 }
@@ -110,10 +127,17 @@ void TApplicationService::Open(const QStringList&, const QVariantMap&)
 
 void TApplicationService::ActivateAction(const QString& ActionName, const QVariantList&, const QVariantMap&)
 {
+    if (ActionName == Actions[0]) {
+        qCInfo(LogUi).noquote() << "Asked to" << ActionName << "(from the command line or the desktop)";
+        if (GiveWay())
+            return;
+        const QString refusal = OnPlay ? OnPlay() : QString();
+        if (!refusal.isEmpty() && calledFromDBus())
+            sendErrorReply(CannotPlayError, refusal);
+        return;
+    }
     const std::function<void()>* handler = nullptr;
-    if (ActionName == Actions[0])
-        handler = &OnPlay;
-    else if (ActionName == Actions[1])
+    if (ActionName == Actions[1])
         handler = &OnStop;
     else if (ActionName == Actions[2])
         handler = &OnToggle;

@@ -8,6 +8,11 @@
 //   - Activate brings its window to the front (a second launch asks for it);
 //   - ActivateAction runs one of Actions(): "play", "stop", "toggle", "quit"
 //     (the command line's --play, --stop, --toggle and --quit);
+//   - a player that gives way (it has no station: a new run would try again
+//     where this one gave up) answers Activate and "play" with the error
+//     GivingWayError and then goes, so that the launch that asked runs in
+//     its place; a "play" it cannot carry out is answered with
+//     CannotPlayError and why;
 //   - Open is refused: the player plays its station, never what it is handed.
 // The other side, a launch that finds the name owned, is running_player.h.
 //
@@ -36,6 +41,10 @@ public:
     static const QString Interface;
     // The actions ActivateAction takes.
     static const QStringList Actions;
+    // The answers of a player that goes for the launch that asked, and of one
+    // that cannot play.
+    static const QString GivingWayError;
+    static const QString CannotPlayError;
 
     enum class TClaim {
         Owned,            // this process is the player of the session
@@ -57,7 +66,12 @@ public:
     // token the launching side was given for raising a window (empty when it
     // had none): a Wayland compositor raises only with one.
     std::function<void(const QString& ActivationToken)> OnActivate;
-    std::function<void()> OnPlay;
+    // Whether this player gives way to a new launch (asked at each Activate
+    // and play); OnGiveWay then ends it, after the answer has gone.
+    std::function<bool()> GivesWay;
+    std::function<void()> OnGiveWay;
+    // Empty when the player took the play; otherwise why it could not.
+    std::function<QString()> OnPlay;
     std::function<void()> OnStop;
     std::function<void()> OnToggle;
     std::function<void()> OnQuit;
@@ -72,6 +86,9 @@ public slots:
     void ActivateAction(const QString& ActionName, const QVariantList& Parameter, const QVariantMap& PlatformData);
 
 private:
+    // Answers the call with GivingWayError and goes, when this player gives way.
+    bool GiveWay();
+
     std::optional<QDBusConnection> FBus;
     bool FObjectRegistered = false;
     bool FNameOwned = false;

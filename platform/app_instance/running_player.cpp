@@ -4,6 +4,8 @@
 
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QVariantMap>
 
 namespace RunningPlayer {
@@ -37,6 +39,8 @@ TAnswer Call(const QDBusConnection& Bus, const QString& Method, const QVariantLi
     if (reply.type() == QDBusMessage::ReplyMessage)
         return {TOutcome::Done, {}};
     const QString name = reply.errorName();
+    if (name == TApplicationService::GivingWayError)
+        return {TOutcome::GivingWay, reply.errorMessage()};
     if (name == QDBusError::errorString(QDBusError::ServiceUnknown) ||
         name == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
         return {TOutcome::NotRunning, reply.errorMessage()};
@@ -54,6 +58,26 @@ TAnswer RunAction(const QDBusConnection& Bus, const QString& Action)
 {
     return Call(Bus, QStringLiteral("ActivateAction"),
                 {Action, QVariant::fromValue(QVariantList()), LaunchPlatformData()});
+}
+
+bool WaitUntilGone(const QDBusConnection& Bus, int TimeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (true) {
+        QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                         QStringLiteral("/org/freedesktop/DBus"),
+                                                         QStringLiteral("org.freedesktop.DBus"),
+                                                         QStringLiteral("NameHasOwner"));
+        ask << TApplicationService::BusName;
+        const QDBusMessage reply = QDBusConnection(Bus).call(ask, QDBus::Block, AnswerTimeoutMs);
+        if (reply.type() != QDBusMessage::ReplyMessage || !reply.arguments().value(0).toBool())
+            return reply.type() == QDBusMessage::ReplyMessage;
+        if (clock.elapsed() > TimeoutMs)
+            return false;
+        // Before any window: there is nothing else for this launch to do meanwhile.
+        QThread::msleep(20);
+    }
 }
 
 }   // namespace RunningPlayer

@@ -13,6 +13,7 @@ namespace RunningPlayer {
 enum class TOutcome {
     Done,         // the running player took the request
     NotRunning,   // nobody owns the player's name (or there is no session bus)
+    GivingWay,    // the running player has no station and goes: this launch takes its place
     Failed,       // the running player did not answer, or refused
 };
 
@@ -28,5 +29,9 @@ TAnswer Activate(const QDBusConnection& Bus);
 
 // Asks the running player to run one of its actions ("play", "stop", "toggle", "quit").
 TAnswer RunAction(const QDBusConnection& Bus, const QString& Action);
+
+// Waits, at most TimeoutMs, until nobody owns the player's name (a player
+// that gives way has gone); whether it came free.
+bool WaitUntilGone(const QDBusConnection& Bus, int TimeoutMs);
 
 }   // namespace RunningPlayer

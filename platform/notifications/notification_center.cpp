@@ -79,21 +79,34 @@ void TNotificationCenter::PresentNotification(const TNotification& ANotification
     Send(ANotification.Name);
 }
 
+bool TNotificationCenter::Withdraw(TShown& Shown)
+{
+    if (Shown.Waiting) {
+        // Its id is not known yet: closed as soon as it is.
+        Shown.Withdraw = true;
+        Shown.Next.reset();
+        return false;
+    }
+    if (Shown.Id != 0)
+        Close(Shown.Id);
+    return true;
+}
+
 void TNotificationCenter::CancelAll()
 {
     for (auto entry = FShown.begin(); entry != FShown.end();) {
-        TShown& shown = entry->second;
-        if (shown.Waiting) {
-            // Its id is not known yet: closed as soon as it is.
-            shown.Withdraw = true;
-            shown.Next.reset();
+        if (Withdraw(entry->second))
+            entry = FShown.erase(entry);
+        else
             ++entry;
-            continue;
-        }
-        if (shown.Id != 0)
-            Close(shown.Id);
-        entry = FShown.erase(entry);
     }
+}
+
+void TNotificationCenter::CancelNotification(const QString& AName)
+{
+    const auto entry = FShown.find(AName);
+    if (entry != FShown.end() && Withdraw(entry->second))
+        FShown.erase(entry);
 }
 
 void TNotificationCenter::AskCapabilities()

@@ -45,6 +45,9 @@ public:
     void PresentNotification(const TNotification& ANotification);
     // Withdraws every notification presented here, also one still on its way.
     void CancelAll();
+    // Withdraws the notification of this name (also one still on its way);
+    // nothing when none is shown under it.
+    void CancelNotification(const QString& AName);
     // A notification of this name is shown, or on its way to the service.
     bool Shown(const QString& AName) const { return FShown.count(AName) > 0; }
 
@@ -80,6 +83,8 @@ private:
     void AskCapabilities();
     void Send(const QString& Name);
     void NotifyAnswered(const QString& Name, QDBusPendingCallWatcher* Call);
+    // Withdraws one entry; false when it waits for its id (it goes once the id comes).
+    bool Withdraw(TShown& Shown);
     void Close(uint Id);
 
     std::optional<QDBusConnection> FBus;

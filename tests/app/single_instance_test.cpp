@@ -191,6 +191,52 @@ TEST_F(SingleInstanceTest, ASecondLaunchBringsTheFirstForwardAndEnds)
     EXPECT_FALSE(NameOwned(PlayerName));
 }
 
+// A player whose run ended without a station gives way: launched again (or
+// told to play) once the station is back, the player that runs is a new one,
+// which plays.
+TEST_F(SingleInstanceTest, APlayerWithoutAStationGivesWayToTheNextLaunch)
+{
+    const QByteArray station = "<radioplayer><config><stream>" + Server.URL("/stream.mp3").toUtf8() +
+                               "</stream></config></radioplayer>";
+    const struct {
+        const char* Name;
+        QByteArray Configuration;
+        int Status;
+        const char* Says;   // the first player's log, once its run has given up
+    } stations[] = {
+        {"the station down: no data", "Down for maintenance", 503, "could not be read"},
+        {"a configuration without a stream", "<radioplayer><config></config></radioplayer>", 200, "names no stream"},
+    };
+    const struct {
+        const char* Name;
+        QStringList Arguments;
+    } launches[] = {{"launched again", {}}, {"--play", {QStringLiteral("--play")}}};
+    for (const auto& broken : stations) {
+        for (const auto& launch : launches) {
+            SCOPED_TRACE(std::string(broken.Name) + ", " + launch.Name);
+            Server.ServeText("/livedata/radioplayer.xml", broken.Configuration, "text/xml", broken.Status);
+            auto first = Launch();
+            ASSERT_TRUE(first->LogSays(QString::fromLatin1(broken.Says))) << first->Errors().toStdString();
+            ASSERT_TRUE(NameOwned(PlayerName));
+
+            // The station is back; the listener starts the program again.
+            Server.ServeText("/livedata/radioplayer.xml", station);
+            const int streamsBefore = Server.CountRequests("/stream.mp3");
+            auto second = Launch(launch.Arguments);
+            ASSERT_TRUE(first->Finished()) << first->Errors().toStdString();
+            EXPECT_EQ(first->ExitCode(), 0) << first->Errors().toStdString();
+            EXPECT_TRUE(first->Errors().contains(QLatin1String("takes this player's place")))
+                << first->Errors().toStdString();
+            EXPECT_TRUE(second->Running()) << second->Errors().toStdString();
+            EXPECT_TRUE(PlaybackStatusBecomes(QStringLiteral("Playing"))) << second->Errors().toStdString();
+            EXPECT_TRUE(NameOwned(PlayerName));
+            EXPECT_EQ(Server.CountRequests("/stream.mp3"), streamsBefore + 1);
+            Quit(*second);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !NameOwned(PlayerName); }, 10000));
+        }
+    }
+}
+
 TEST_F(SingleInstanceTest, TheCommandLineActsOnTheRunningPlayer)
 {
     auto player = StartPlayer();
@@ -262,6 +308,39 @@ TEST_F(SingleInstanceTest, AWrongCommandLineIsRefusedWithTheUsage)
         EXPECT_TRUE(said.contains(QLatin1String("Usage: tolvane-radio"))) << said.toStdString();
     }
     EXPECT_FALSE(NameOwned(PlayerName));
+    EXPECT_EQ(Server.CountRequests("/livedata/radioplayer.xml"), 0);
+}
+
+TEST_F(SingleInstanceTest, TheCommandLineIsJudgedWithoutADisplay)
+{
+    // No display of any kind: Qt could not start a window system here, so
+    // whatever needs none must be answered before Qt is asked for one.
+    QProcessEnvironment environment = Environment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"})
+        environment.remove(QString::fromLatin1(name));
+    const struct {
+        const char* Name;
+        QStringList Arguments;
+        int ExitCode;
+        const char* Says;   // on standard output for 0, on standard error otherwise
+    } rows[] = {
+        {"an unknown option", {QStringLiteral("--shuffle")}, 64, "Usage: tolvane-radio"},
+        {"a single-dash option Qt does not know", {QStringLiteral("-shuffle")}, 64, "Usage: tolvane-radio"},
+        {"a wrong option after one of Qt's",
+         {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--shuffle")},
+         64,
+         "unknown option \"--shuffle\""},
+        {"help", {QStringLiteral("--help")}, 0, "Usage: tolvane-radio"},
+        {"version", {QStringLiteral("--version")}, 0, "tolvane-radio 1."},
+        {"an action with no player to take it", {QStringLiteral("--stop")}, 1, "not running"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        PlayerProcess command(row.Arguments, environment);
+        EXPECT_EQ(Run(command), row.ExitCode) << command.Errors().toStdString();
+        const QString said = row.ExitCode == 0 ? command.Output() : command.Errors();
+        EXPECT_TRUE(said.contains(QLatin1String(row.Says))) << said.toStdString();
+    }
     EXPECT_EQ(Server.CountRequests("/livedata/radioplayer.xml"), 0);
 }
 

@@ -4,6 +4,7 @@
 #include "tests/support/private_session_bus.h"
 #include "tests/support/sanitizer_build.h"
 #include "tests/ui/live_fixture.h"
+#include "tests/ui/playback_fixture.h"
 
 #include <QDBusConnection>
 #include <QElapsedTimer>
@@ -151,6 +152,64 @@ TEST_F(BackgroundTest, NowPlayingNotificationWhileMinimised)
     Form->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Service.Closed.size() == 2; }, 5000));
     EXPECT_EQ(Service.Closed.last(), shown);
+    EXPECT_TRUE(Errors.Messages.isEmpty()) << Errors.Messages.join('\n').toStdString();
+}
+
+// "Now Playing" never stands over silence: each way the sound stops takes the
+// notification down within a second, and a start that reaches playing while
+// the window is still minimised puts it up again with the line.
+TEST_F(BackgroundTest, TheNotificationFollowsTheSoundWhileMinimised)
+{
+    auto network = std::make_unique<ScriptedNetworkState>();
+    ScriptedNetworkState* net = network.get();
+    Form->NetState = std::move(network);
+    Form->StreamURL = Server.URL("/stream.mp3");
+    EndLoading();
+    Form->PlayButtonClick(nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Playback.Sounding(); }, 20000));
+
+    // Minimised before any poll: the body is the station's name, never empty.
+    Minimise();
+    ASSERT_TRUE(WaitForNotifications(1));
+    EXPECT_EQ(Service.Notifications[0].Body, QStringLiteral("Tolvane Radio"));
+
+    const auto withdrawnWithinASecond = [&](uint Id) {
+        return QTest::qWaitFor([&] { return Service.Closed.contains(Id); }, 1000);
+    };
+    const auto presentedAgain = [&](int Count) {
+        return QTest::qWaitFor([&] { return Form->Playback.Sounding(); }, 20000) && WaitForNotifications(Count);
+    };
+
+    // The listener's stop (the media controls, a key, --stop all come here).
+    Form->StopButtonClick(nullptr);
+    EXPECT_TRUE(withdrawnWithinASecond(Service.Notifications[0].Id));
+    // Played again, still minimised: presented anew, with the line shown.
+    Form->PlayButtonClick(nullptr);
+    ASSERT_TRUE(presentedAgain(2));
+    EXPECT_EQ(Service.Notifications[1].ReplacesId, 0u);
+    EXPECT_EQ(Service.Notifications[1].Body, QStringLiteral("Tolvane Radio"));
+
+    // A stream lost and restarted: withdrawn while it is retried, back once it plays.
+    Form->MediaPlayer1->Stop();
+    Form->RestartTimerTimer(Form->RestartTimer);
+    EXPECT_TRUE(withdrawnWithinASecond(Service.Notifications[1].Id));
+    ASSERT_TRUE(presentedAgain(3));
+
+    // A restart with no network ("Network Connection Lost."): withdrawn, and nothing new.
+    net->Connected = false;
+    Form->MediaPlayer1->Stop();
+    Form->RestartTimerTimer(Form->RestartTimer);
+    EXPECT_EQ(Form->PlayerStatus->Text(), QStringLiteral("Network Connection Lost."));
+    EXPECT_TRUE(withdrawnWithinASecond(Service.Notifications[2].Id));
+
+    // A start that fails ("Failed to Connect") presents nothing.
+    Form->OpenStream = [](TMediaPlayer&, const QString&) { throw EAppError(QStringLiteral("refused")); };
+    Form->PlayButtonClick(nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->PlayerStatus->Text() == QLatin1String("Failed to Connect"); },
+                                20000));
+    EXPECT_FALSE(Form->NotificationCenter1.Shown(QStringLiteral("Background Song")));
+    EXPECT_EQ(Service.Notifications.size(), 3);
+    EXPECT_TRUE(Form->InBackground);
     EXPECT_TRUE(Errors.Messages.isEmpty()) << Errors.Messages.join('\n').toStdString();
 }
 

@@ -66,3 +66,45 @@ TEST(FirstPaintTest, AWindowThatGoesBeforeItsFirstPaintRunsNothing)
     QTest::qWait(50);
     EXPECT_EQ(runs, 0);
 }
+
+TEST(FirstPaintTest, AWindowMinimisedOrHiddenBeforeItPaintedRunsOnceTheLoopHasRun)
+{
+    const struct {
+        const char* Name;
+        void (*Show)(QWidget&);
+    } rows[] = {
+        {"shown minimised", [](QWidget& Window) { Window.showMinimized(); }},
+        {"minimised by the desktop after it was shown", [](QWidget& Window) {
+             Window.show();
+             Window.setWindowState(Qt::WindowMinimized);
+         }},
+        {"never shown", [](QWidget&) {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        QWidget window;
+        window.resize(200, 100);
+        int runs = 0;
+        row.Show(window);
+        RunAfterFirstPaintOrWhileUnseen(&window, [&] { ++runs; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return runs > 0; }, 5000));
+        // Once, whatever follows: a restore, its paint.
+        window.showNormal();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.repaint();
+        QTest::qWait(50);
+        EXPECT_EQ(runs, 1);
+    }
+
+    // A window shown as usual still waits for its first frame, as before.
+    QWidget shown;
+    auto* child = new TPaintCounter(&shown);
+    auto* layout = new QVBoxLayout(&shown);
+    layout->addWidget(child);
+    shown.resize(200, 100);
+    int paintsWhenRun = -1;
+    shown.show();
+    RunAfterFirstPaintOrWhileUnseen(&shown, [&] { paintsWhenRun = child->Paints; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paintsWhenRun >= 0; }, 5000));
+    EXPECT_GE(paintsWhenRun, 1);
+}

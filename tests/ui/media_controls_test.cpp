@@ -266,6 +266,19 @@ TEST_F(MediaControlsTest, MetadataFollowsTheNowPlayingLine)
     EXPECT_FALSE(metadata.contains(QStringLiteral("mpris:artUrl")));
     EXPECT_EQ(metadata.value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>(),
               trackId.value<QDBusObjectPath>());
+
+    // After a stop the picture goes with the line: the station's name has none.
+    ServeNowPlaying(NowPlayingDocument("Song C", picture));
+    Form->MetaDataTimerTimer(nullptr);
+    ASSERT_TRUE(PollArrived());
+    Settle();
+    ASSERT_EQ(AsMap(Property(PlayerInterface, QStringLiteral("Metadata"))).value(QStringLiteral("mpris:artUrl")),
+              picture);
+    Form->StopButtonClick(nullptr);
+    Settle();
+    metadata = AsMap(Property(PlayerInterface, QStringLiteral("Metadata")));
+    EXPECT_EQ(metadata.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("Tolvane Radio"));
+    EXPECT_FALSE(metadata.contains(QStringLiteral("mpris:artUrl")));
 }
 
 // The desktop and a screen reader get the line as the feed sent it: the label

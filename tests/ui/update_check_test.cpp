@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -150,6 +151,47 @@ TEST_F(UpdateCheckTest, OnlyTheCloseButtonDismissesTheNotice)
     EXPECT_FALSE(notice->Visible());
     // Kept until its owner goes.
     EXPECT_EQ(Notice(), notice);
+}
+
+TEST_F(UpdateCheckTest, TheNoticeIsTransientForTheWindowCentredOnItAndStaysInFront)
+{
+    Form->move(60, 40);
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    TUpdateForm* notice = CheckWith("<update><Version>5</Version><Message>m</Message></update>");
+    ASSERT_TRUE(notice);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(notice));
+
+    // The desktop keeps a dialog that is transient for a window above it.
+    EXPECT_EQ(notice->windowType(), Qt::Dialog);
+    ASSERT_NE(notice->windowHandle(), nullptr);
+    EXPECT_EQ(notice->windowHandle()->transientParent(), Form->windowHandle());
+    EXPECT_EQ(notice->size(), QSize(310, 391));
+    EXPECT_EQ(notice->geometry().center(), Form->frameGeometry().center());
+
+    // Minimised on its own by the desktop: restored at once.
+    notice->setWindowState(Qt::WindowMinimized);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notice->isMinimized() && notice->isVisible(); }, 2000));
+
+    // Minimised with the main window: it stays away while the window does, and
+    // comes back over it with the window.
+    Form->showMinimized();
+    notice->setWindowState(Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(notice->isMinimized());
+    Form->showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notice->isMinimized() && notice->isVisible(); }, 2000));
+
+    // Close still dismisses it, and nothing brings it back.
+    QTest::mouseClick(notice->UpdateOKButton, Qt::LeftButton);
+    EXPECT_FALSE(notice->Visible());
+    Form->showMinimized();
+    Form->showNormal();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(notice->Visible());
+    EXPECT_TRUE(Errors.Messages.isEmpty()) << Errors.Messages.join(u'\n').toStdString();
 }
 
 TEST_F(UpdateCheckTest, AVersionOrLineHoldingMarkupEndsTheReload)

@@ -28,10 +28,12 @@ TEST_F(MenuTest, ResizingSetsTheHeaderPageAreaAndProgressBar)
 
 TEST_F(MenuTest, ResizingKeepsTheOnNowImageSquareInsideItsPage)
 {
-    // A hidden page keeps its size: a wide one gives a square 20 less than its height.
+    // A hidden page is sized as it will be shown, filling the page area: not
+    // from the size it was last laid out at (here the 360 by 191 of a page
+    // beside the loading text), which would give 171 by 171.
     Form->OnNowPage->SetSize(360, 191);
     Form->FormResize(nullptr);
-    EXPECT_EQ(Form->OnNowImage->BoundsRect().size(), QSizeF(171, 171));
+    EXPECT_EQ(Form->OnNowImage->BoundsRect().size(), QSizeF(340, 340));
 
     // Shown, with loading over, the page fills the page area.
     Form->NoDataMsg->SetVisible(false);
@@ -107,5 +109,37 @@ TEST_F(MenuTest, TilesAndShowBlocksFollowTheClientSizeOfAFramedWindow)
         Form->FormResize(nullptr);
         EXPECT_EQ(Form->LoadProgress->Width(), Form->frameGeometry().width() / 2.0);
         Form->hide();
+    }
+}
+
+TEST_F(MenuTest, TheOnNowImageIsSizedFromItsPageAsShownWhileThePageIsHidden)
+{
+    // From the reload on, through loading, with the page never shown.
+    const struct {
+        int Width;
+        int Height;
+        qreal Side;
+    } rows[] = {
+        {700, 960, 677},  // 700 by 697: the height decides
+        {360, 591, 340},  // the design size: the page will be 360 by 402
+    };
+    Form->ReloadStation();
+    ASSERT_TRUE(Form->NoDataMsg->Visible());
+    ASSERT_FALSE(Form->OnNowPage->Visible());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.Width << " x " << row.Height);
+        Form->SetClientSize(row.Width, row.Height);
+        EXPECT_EQ(Form->OnNowImage->BoundsRect().size(), QSizeF(row.Side, row.Side));
+        // And as the end of loading lays the window out, with the page still hidden.
+        Form->OnNowImage->SetSize(10, 10);
+        Form->FormResize(nullptr);
+        EXPECT_EQ(Form->OnNowImage->BoundsRect().size(), QSizeF(row.Side, row.Side));
+        // Shown at last, the page is that size and the image stays as it was.
+        Form->NoDataMsg->SetVisible(false);
+        Form->OnNowPage->SetVisible(true);
+        EXPECT_EQ(Form->OnNowImage->BoundsRect().size(), QSizeF(row.Side, row.Side));
+        EXPECT_EQ(std::min(Form->OnNowPage->Width(), Form->OnNowPage->Height()) - 20, row.Side);
+        Form->OnNowPage->SetVisible(false);
+        Form->NoDataMsg->SetVisible(true);
     }
 }

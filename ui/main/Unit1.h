@@ -187,6 +187,8 @@ public:
     void FormKeyUp(QObject* Sender, quint16& Key, QChar& KeyChar, TShiftState Shift);
     void ScrollBox1Click(QObject* Sender);
     void FormResize(QObject* Sender);
+    // The tile that opened the page shown: the keyboard focus returns to it.
+    QPointer<TControl> PageOpener;
     // The current width and height of the window (Form1) that the tiles and
     // the show blocks are sized from: its client size, which the design sizes
     // (360 by 591) describe; the frame the desktop adds is not part of it.
@@ -238,6 +240,8 @@ public:
     bool HandleAppEvent(TApplicationEvent AAppEvent, QObject* AContext);
     void CallStateChanged(const QString& ACallID, TCallState ACallState);
     void PresentNowPlayingNotification();
+    // Takes the now-playing notification down: the stream it announced has stopped.
+    void WithdrawNowPlayingNotification();
     void NotificationCenter1ReceiveLocalNotification(QObject* Sender, const TNotification& ANotification);
     TNotificationCenter NotificationCenter1;
     // The image loader threads, one per run; the window waits for them before it goes.
@@ -287,6 +291,7 @@ private:
     void BindMediaControls();
     void BindSleepInhibitor();
     void BindPlaybackDisplay();
+    void BindBackgroundNotification();
     // The configuration as fetched: read, then walked once its schedules are in.
     void ReceiveStationConfig(const TFetchedText& Outcome, std::function<void()> Then);
     void WalkStationConfig();

@@ -13,6 +13,9 @@
 #include "core/accelerator_text.h"
 #include "ui/toolkit/accessible_controls.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 TAccessibleDescription Clickable(QAccessible::Role Role, const QString& Name, TControl* Control)
@@ -47,6 +50,28 @@ void DescribeControls(TForm1& Form)
 
 namespace {
 
+// Left out of the accessible tree and passed over by the keyboard.
+TAccessibleDescription Ignored()
+{
+    TAccessibleDescription nothing;
+    nothing.Ignored = true;
+    return nothing;
+}
+
+// A page that holds the keyboard focus itself: named by the tile that opened
+// it. The menu is the list of its tiles.
+std::optional<TAccessibleDescription> DescribePage(TForm1& Form, TControl* Control)
+{
+    if (Control == Form.MenuPage)
+        return TAccessibleDescription{QAccessible::List, QStringLiteral("Menu"), {}};
+    // The pages are the page area's children; a tile names the one it opens.
+    if (Control->parentWidget() != Form.Layout3 || Control->accessibleName().isEmpty())
+        return std::nullopt;
+    TAccessibleDescription description{QAccessible::Pane, Control->accessibleName(), {}};
+    description.Focusable = true;
+    return description;
+}
+
 std::optional<TAccessibleDescription> Describe(TForm1& Form, TControl* Control)
 {
     if (Control == Form.PlayButton)
@@ -62,8 +87,16 @@ std::optional<TAccessibleDescription> Describe(TForm1& Form, TControl* Control)
     // the title's, not an accelerator mark.
     if (Control == Form.MetaData && Form.Playback.NowPlayingShowsTitle())
         return TAccessibleDescription{QAccessible::StaticText, Form.Playback.NowPlayingTitle().trimmed(), {}};
-    if (Control == Form.MetaData || Control == Form.PlayerStatus)
-        return Readable(static_cast<TTextControl*>(Control)->Text());
+    if (Control == Form.MetaData)
+        return Readable(Form.MetaData->Text());
+    // One line, cut at the window's edge: its whole text is read as its description too.
+    if (Control == Form.PlayerStatus) {
+        TAccessibleDescription status = Readable(Form.PlayerStatus->Text());
+        status.Description = status.Name;
+        return status;
+    }
+    if (auto page = DescribePage(Form, Control))
+        return page;
 
     // A tile: its caption, or "Advert" for a picture tile, which has none.
     if (qobject_cast<TControl*>(Control->parentWidget()) == Form.MenuPage) {
@@ -84,15 +117,30 @@ std::optional<TAccessibleDescription> Describe(TForm1& Form, TControl* Control)
                                                 {Form.Facebook, Form.FacebookImage},
                                                 {Form.Twitter, Form.TwitterImage},
                                                 {Form.Instagram, Form.InstagramImage}};
+    // A row the station left empty is still drawn, but has nothing to say.
     for (const auto& [label, image] : rows) {
+        if (Control != label && Control != image)
+            continue;
+        const QString name = DisplayedText(label->Text()).trimmed();
+        if (name.isEmpty())
+            return Ignored();
         if (Control == label)
-            return Clickable(QAccessible::Link, DisplayedText(label->Text()), Control);
-        if (Control == image)
-            return TAccessibleDescription{QAccessible::Graphic, DisplayedText(label->Text()), {}};
+            return Clickable(QAccessible::Link, name, Control);
+        return TAccessibleDescription{QAccessible::Graphic, name, {}};
     }
-    for (TLabel* line : {Form.Address1, Form.Address2, Form.Address3, Form.Address4})
+    const TLabel* addressLines[] = {Form.Address1, Form.Address2, Form.Address3, Form.Address4};
+    for (const TLabel* line : addressLines)
         if (Control == line)
-            return Readable(line->Text());
+            return DisplayedText(line->Text()).trimmed().isEmpty() ? Ignored() : Readable(line->Text());
+    if (Control == Form.AddressImage) {
+        const bool anyLine = std::any_of(std::begin(addressLines), std::end(addressLines), [](const TLabel* Line) {
+            return !DisplayedText(Line->Text()).trimmed().isEmpty();
+        });
+        return anyLine ? TAccessibleDescription{QAccessible::Graphic, QStringLiteral("Address"), {}} : Ignored();
+    }
+    // Blanks that only lengthen the page.
+    if (Control == Form.Blankscrollspace)
+        return Ignored();
     return DescribeScheduleDay(Form, Control);
 }
 
@@ -133,3 +181,27 @@ std::optional<TAccessibleDescription> DescribeScheduleDay(TForm1& Form, TControl
 }
 
 }   // namespace
+
+void FocusOpenedPage(TForm1& Form, TControl* Tile, TControl* Page, const QString& Title)
+{
+    Form.PageOpener = Tile;
+    // The page is named whether or not it takes the focus itself: a reader
+    // that looks at it finds what it is.
+    const QString name = DisplayedText(Title).trimmed();
+    Page->setAccessibleName(name.isEmpty() ? QStringLiteral("Page") : name);
+    if (TControl* first = FirstFocusStop(Page)) {
+        first->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    Page->setFocus(Qt::OtherFocusReason);
+}
+
+void FocusMenu(TForm1& Form)
+{
+    TControl* tile = Form.PageOpener;
+    Form.PageOpener = nullptr;
+    if (tile && tile->parentWidget() == Form.MenuPage && !tile->isHidden())
+        tile->setFocus(Qt::OtherFocusReason);
+    else
+        Form.MenuPage->setFocus(Qt::OtherFocusReason);
+}

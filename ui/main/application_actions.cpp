@@ -17,7 +17,18 @@ void BindApplicationActions(TApplicationService& Service, TForm1& Form)
         return [&Form, Action] { RunGuarded([&] { (Form.*Action)(); }); };
     };
     Service.OnActivate = [&Form](const QString& ActivationToken) { RaiseWindow(Form, ActivationToken); };
-    Service.OnPlay = guarded(&TForm1::MediaControlsPlay);
+    // A player without a station (its configuration could not be had, or
+    // named no stream) would stay so for the rest of its run: a new launch
+    // takes its place and tries again, as a listener expects of a program
+    // started anew.
+    Service.GivesWay = [&Form] { return HasNoStation(Form); };
+    Service.OnGiveWay = [&Form] { QTimer::singleShot(0, &Form, [&Form] { Form.close(); }); };
+    Service.OnPlay = [&Form]() -> QString {
+        if (Form.Playback.Phase() == TPlaybackPhase::Closing)
+            return QStringLiteral("the player is closing");
+        RunGuarded([&] { Form.MediaControlsPlay(); });
+        return {};
+    };
     Service.OnStop = guarded(&TForm1::MediaControlsStop);
     Service.OnToggle = guarded(&TForm1::MediaControlsPlayPause);
     // After the answer has gone: the asking launch learns that the player took
@@ -26,6 +37,15 @@ void BindApplicationActions(TApplicationService& Service, TForm1& Form)
 
     QObject::connect(&Form, &QObject::destroyed, &Service, [&Service] {
         Service.OnActivate = {};
-        Service.OnPlay = Service.OnStop = Service.OnToggle = Service.OnQuit = {};
+        Service.GivesWay = {};
+        Service.OnPlay = {};
+        Service.OnGiveWay = Service.OnStop = Service.OnToggle = Service.OnQuit = {};
     });
+}
+
+bool HasNoStation(const TForm1& Form)
+{
+    // The reload has run (the start-up timer fired), its documents are in,
+    // and it found no stream to play: nothing further happens in this run.
+    return !Form.StartupTimer->Enabled() && Form.DocumentFetches.Running() == 0 && Form.StreamURL.isEmpty();
 }

@@ -16,13 +16,16 @@
 #include <QMessageBox>
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <clocale>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -66,15 +69,34 @@ QStringList ArgumentsOf(int argc, char** argv)
     return arguments;
 }
 
+// A player that gives way closes at once; this bounds a close that hangs.
+constexpr int GivingWayTimeoutMs = 10000;
+
+// The running player gave way: this launch runs once it has gone. Whether it did in time.
+bool WaitForThePlayerThatGivesWay()
+{
+    qCInfo(LogUi) << "The session's player has no station and gives way: this launch runs in its place";
+    if (RunningPlayer::WaitUntilGone(QDBusConnection::sessionBus(), GivingWayTimeoutMs))
+        return true;
+    Print(stderr, QStringLiteral("The running Tolvane Radio Player has no station and was to close for this launch, "
+                                 "but it did not go\n"));
+    return false;
+}
+
 // --play, --stop, --toggle, --quit: done by the player that runs in this
-// session, or by nobody.
-int AskRunningPlayer(TPlayerRequest Request)
+// session, or by nobody. Empty when this launch is to run the player itself
+// (a player without a station gave way to --play).
+std::optional<int> AskRunningPlayer(TPlayerRequest Request)
 {
     const QString action = RemoteActionName(Request);
     const RunningPlayer::TAnswer answer = RunningPlayer::RunAction(QDBusConnection::sessionBus(), action);
     switch (answer.Outcome) {
     case RunningPlayer::TOutcome::Done:
         return 0;
+    case RunningPlayer::TOutcome::GivingWay:
+        if (WaitForThePlayerThatGivesWay())
+            return std::nullopt;
+        return 1;
     case RunningPlayer::TOutcome::NotRunning:
         Print(stderr, QStringLiteral("Tolvane Radio Player is not running%2, so nothing was done: --%1 acts on the "
                                      "running player. Start the player first.\n")
@@ -101,6 +123,10 @@ std::optional<int> HandOverToRunningPlayer()
         return 0;
     case RunningPlayer::TOutcome::NotRunning:
         return std::nullopt;
+    case RunningPlayer::TOutcome::GivingWay:
+        if (WaitForThePlayerThatGivesWay())
+            return std::nullopt;
+        return 1;
     case RunningPlayer::TOutcome::Failed:
         break;
     }
@@ -109,20 +135,61 @@ std::optional<int> HandOverToRunningPlayer()
     return 1;
 }
 
+// Replaces this process with the player started anew, with the same
+// arguments less the player's own option (Qt's are kept). Returns only when
+// that failed.
+int RunAgainWithout(char** argv, TPlayerRequest Request)
+{
+    const QByteArray option = ("--" + RemoteActionName(Request)).toLatin1();
+    std::vector<char*> arguments;
+    for (char** argument = argv; *argument; ++argument)
+        if (argument == argv || option != *argument)
+            arguments.push_back(*argument);
+    arguments.push_back(nullptr);
+    // The executable itself, wherever it was started from.
+    execv("/proc/self/exe", arguments.data());
+    Print(stderr, QStringLiteral("Tolvane Radio Player could not start in place of the one that gave way: %1\n")
+                      .arg(QString::fromLocal8Bit(std::strerror(errno))));
+    return 1;
+}
+
 }   // namespace
 
 int RunPlayer(int argc, char** argv)
 {
-    // An action for the running player needs no window and no screen (it may
-    // come from a terminal or a keyboard shortcut), so it is looked for first.
-    const TPlayerCommand early = ReadPlayerCommand(ArgumentsOf(argc, argv));
-    if (early.Request == TPlayerRequest::Help) {
+    // The command line is judged before anything of the window system is
+    // touched: a wrong option, --help and --version need no display, and an
+    // action for the running player needs no window and no screen (it may
+    // come from a terminal or a keyboard shortcut). Qt's own options
+    // (-platform, -style, ...) are left for Qt.
+    const TPlayerCommand command = ReadPlayerCommand(WithoutToolkitOptions(ArgumentsOf(argc, argv)));
+    switch (command.Request) {
+    case TPlayerRequest::Invalid:
+        Print(stderr, QStringLiteral("tolvane-radio: %1\n\n").arg(command.Error) +
+                          PlayerCommandUsage(QStringLiteral("tolvane-radio")));
+        return 64;
+    case TPlayerRequest::Help:
         Print(stdout, PlayerCommandUsage(QStringLiteral("tolvane-radio")));
         return 0;
+    case TPlayerRequest::Version:
+        Print(stdout, PlayerVersionText(QStringLiteral("tolvane-radio")));
+        return 0;
+    default:
+        break;
     }
-    if (IsRemoteRequest(early.Request)) {
-        QCoreApplication application(argc, argv);
-        return AskRunningPlayer(early.Request);
+    if (IsRemoteRequest(command.Request)) {
+        std::optional<int> status;
+        {
+            QCoreApplication application(argc, argv);
+            status = AskRunningPlayer(command.Request);
+        }
+        if (status)
+            return *status;
+        // --play, and the running player had no station and gave way: this
+        // launch becomes the new run, which plays as every run does. Started
+        // afresh without the option, as a plain launch (the bus and Qt are
+        // set up once per process).
+        return RunAgainWithout(argv, command.Request);
     }
 
     BoundMallocArenas();
@@ -137,22 +204,10 @@ int RunPlayer(int argc, char** argv)
     SetAudioClientIdentity();
     LetTheCompositorDecorate();
 
+
     // No OpenGL at start: the web engine's module sets up the shared contexts
     // it needs when a web page is first shown (web_engine_loader.cpp).
     QApplication application(argc, argv);
-    // What Qt left of the command line once it took its own options (-platform, -style, ...).
-    const TPlayerCommand command = ReadPlayerCommand(application.arguments().mid(1));
-    if (command.Request == TPlayerRequest::Invalid) {
-        Print(stderr, QStringLiteral("tolvane-radio: %1\n\n").arg(command.Error) +
-                          PlayerCommandUsage(QStringLiteral("tolvane-radio")));
-        return 64;
-    }
-    if (command.Request == TPlayerRequest::Help) {
-        Print(stdout, PlayerCommandUsage(QStringLiteral("tolvane-radio")));
-        return 0;
-    }
-    if (IsRemoteRequest(command.Request))
-        return AskRunningPlayer(command.Request);
     // Numbers are read and written with the C locale whatever the user's;
     // Qt has just set the user's.
     std::setlocale(LC_NUMERIC, "C");
@@ -205,9 +260,11 @@ int RunPlayer(int argc, char** argv)
     form->show();
     // The media controls belong to the window: offered while it lives. The
     // session bus is another process to wait for, and the media back end two
-    // hundred libraries to map, so both come once the window is on screen.
+    // hundred libraries to map, so both come once the window is on screen;
+    // or, for a window the desktop maps minimised or hidden (which paints
+    // nothing until restored), once the event loop has run.
     TForm1* window = form.get();
-    RunAfterFirstPaint(window, [window] {
+    RunAfterFirstPaintOrWhileUnseen(window, [window] {
         window->MediaControls.Register(QDBusConnection::sessionBus());
         TMediaPlayer::LoadBackEndInBackground();
     });

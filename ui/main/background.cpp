@@ -1,11 +1,40 @@
 // Background mode: while the player is minimised with the stream playing, a
 // notification carries the now-playing line, renewed when the line changes and
 // withdrawn when the listener comes back; and a phone call pauses the stream.
+// The notification follows the sound: withdrawn when the stream stops (the
+// listener's stop, a lost stream, a start that failed), presented again when
+// a start reaches playing while the window is still in the background.
 // The platform's services call these handlers on the UI thread.
 #include "ui/main/Unit1.h"
 
+#include "core/desktop_identity.h"
 #include "core/log_categories.h"
 #include "ui/toolkit/window_raise.h"
+
+namespace {
+
+// The same name every time, so each presentation replaces the last one.
+const QString NowPlayingNotificationName = QStringLiteral("Background Song");
+
+}   // namespace
+
+void TForm1::BindBackgroundNotification()
+{
+    // "Now Playing" is never left up over silence.
+    connect(&Playback, &TPlaybackSession::SoundingChanged, &NotificationCenter1, [this](bool Sounding) {
+        if (!InBackground)
+            return;
+        if (Sounding)
+            PresentNowPlayingNotification();
+        else
+            WithdrawNowPlayingNotification();
+    });
+}
+
+void TForm1::WithdrawNowPlayingNotification()
+{
+    NotificationCenter1.CancelNotification(NowPlayingNotificationName);
+}
 
 bool TForm1::HandleAppEvent(TApplicationEvent AAppEvent, QObject*)
 {
@@ -25,10 +54,13 @@ void TForm1::PresentNowPlayingNotification()
 {
     // Released when this returns, also when presenting raised.
     const std::unique_ptr<TNotification> notification = NotificationCenter1.CreateNotification();
-    // The same name every time, so each presentation replaces the last one.
-    notification->Name = QStringLiteral("Background Song");
+    notification->Name = NowPlayingNotificationName;
     notification->Title = QStringLiteral("Now Playing on Tolvane Radio");
-    notification->AlertBody = Playback.NowPlayingText();
+    // The line the window shows (the station's name before the first poll),
+    // never an empty body.
+    notification->AlertBody = Playback.NowPlayingTitle().trimmed();
+    if (notification->AlertBody.isEmpty())
+        notification->AlertBody = DesktopIdentity::Name;
     notification->Number = 0;
     notification->EnableSound = false;
     NotificationCenter1.PresentNotification(*notification);

@@ -5,11 +5,18 @@
 #include "ui/main/accessibility.h"
 #include "ui/toolkit/error_report.h"
 
+#include <QShortcut>
+
 void TForm1::BindEvents()
 {
     // Start-up and shutdown
     OnClose = [this](QObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
     StartupTimer->OnTimer = [this](QObject* Sender) { StartupTimerTimer(Sender); };
+    // Ctrl+Q closes the window as its title bar's close does: FormClose runs.
+    // Also from the update notice, which holds the keyboard while it is in front.
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    quit->setContext(Qt::ApplicationShortcut);
+    connect(quit, &QShortcut::activated, this, [this] { close(); });
 
     // Playback and the watchdog
     BindPlaybackDisplay();
@@ -55,6 +62,7 @@ void TForm1::BindEvents()
     NotificationCenter1.OnReceiveLocalNotification = [this](QObject* Sender, const TNotification& ANotification) {
         RunGuarded([&] { NotificationCenter1ReceiveLocalNotification(Sender, ANotification); });
     };
+    BindBackgroundNotification();
 
     // The desktop's media controls, screen readers and the keyboard
     BindMediaControls();

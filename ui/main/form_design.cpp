@@ -31,10 +31,14 @@ void TForm1::CreateDesign()
     PlayerStatus->SetBoundsRect(QRectF(0, 1, 360, 22));
     PlayerStatus->SetAlign(TAlignLayout::Bottom);
     PlayerStatus->SetAnchors(akLeft | akBottom);
-    PlayerStatus->ChangeTextSettings([](TTextSettings& s) { s.WordWrap = false; });
-    // One line, cut at the window's edge: a long message (the configuration
-    // fetch's error names the address) is read whole in the tooltip, as plain
-    // text, wrapped.
+    // One line, cut at the window's edge with an ellipsis where it is cut: a
+    // long message (the configuration fetch's error names the address) is
+    // read whole in the tooltip, as plain text, wrapped, and by a screen
+    // reader as the line's description.
+    PlayerStatus->ChangeTextSettings([](TTextSettings& s) {
+        s.WordWrap = false;
+        s.Trimming = TTextTrimming::Character;
+    });
     connect(PlayerStatus, &TTextControl::TextChanged, PlayerStatus, [this](const QString& Text) {
         PlayerStatus->setToolTip(Qt::convertFromPlainText(Text, Qt::WhiteSpaceNormal));
     });

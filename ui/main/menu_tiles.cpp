@@ -4,6 +4,7 @@
 
 #include "core/menu_rules.h"
 #include "platform/open_url/OpenViewURL.h"
+#include "ui/main/accessibility.h"
 
 namespace {
 
@@ -12,6 +13,13 @@ TTileTarget TargetOf(const TLayout* Page, const QString& Link)
     if (Page)
         return Link.isEmpty() ? TTileTarget::Page : TTileTarget::InAppLink;
     return Link.isEmpty() ? TTileTarget::Nothing : TTileTarget::ExternalLink;
+}
+
+// A tile's caption as written, empty for a tile without one.
+QString TileTitle(const TControl& Tile)
+{
+    const auto* caption = Tile.findChild<TLabel*>();
+    return caption ? caption->Text() : QString();
 }
 
 }  // namespace
@@ -132,7 +140,9 @@ void TForm1::MenuPageTap(QObject* Sender, const QPointF&)
         if (TLayout* page = MenuPages.Objects(target.Position)) {
             page->SetVisible(true);
             MenuPage->SetVisible(false);
-            page->setFocus();
+            // The page's first control, or the page named with the tile's
+            // title, so that a screen reader says where the listener is.
+            FocusOpenedPage(*this, const_cast<TControl*>(tile), page, MenuPages.Strings(target.Position));
         }
         break;
     case TTileTarget::InAppLink:
@@ -140,7 +150,7 @@ void TForm1::MenuPageTap(QObject* Sender, const QPointF&)
         Layout6->SetVisible(true);
         HTMLPage->SetVisible(true);
         MenuPage->SetVisible(false);
-        HTMLPage->setFocus();
+        FocusOpenedPage(*this, const_cast<TControl*>(tile), HTMLPage, TileTitle(*tile));
         break;
     case TTileTarget::ExternalLink: {
         const QString link = MenuLinks.Strings(target.Position);

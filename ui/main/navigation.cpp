@@ -3,6 +3,7 @@
 #include "ui/main/Unit1.h"
 
 #include "core/key_codes.h"
+#include "ui/main/accessibility.h"
 
 void TForm1::MenuButtonClick(QObject*)
 {
@@ -15,7 +16,8 @@ void TForm1::MenuButtonClick(QObject*)
             page->SetVisible(false);
     }
     MenuPage->SetVisible(true);
-    MenuPage->setFocus();
+    // The menu's focus is on the tile that opened the page, where the listener left it.
+    FocusMenu(*this);
 }
 
 void TForm1::LogoImageClick(QObject* Sender)

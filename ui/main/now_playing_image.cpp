@@ -36,7 +36,8 @@ void TForm1::ImageTimerTimer(QObject*)
     const QString address = Playback.NowPlayingImageURL();
     // The page's picture is its largest showing (the tile's is smaller): no
     // more pixels than that are decoded.
-    const qreal side = std::max(OnNowPage->Width(), OnNowPage->Height()) * devicePixelRatioF();
+    const QSizeF page = OnNowPage->ShownFillingSize();
+    const qreal side = std::max(page.width(), page.height()) * devicePixelRatioF();
     const QSize shownAt(int(std::ceil(side)), int(std::ceil(side)));
     PictureFetch = PictureFetches.Start([this, address, shownAt](TBackgroundThreads::TThread& thread) {
         // On the fetch thread: download and decode, nothing the window paints.
@@ -74,8 +75,9 @@ void TForm1::ImageTimerTimer(QObject*)
                     OnNowTileBitmap->Assign(*logo);
             }
             if (result.Kind != TOnNowPicture::TKind::Failed) {
-                // The same square as the window's layout gives it.
-                const qreal side = OnNowImageSide(OnNowPage->Width(), OnNowPage->Height());
+                // The same square as the window's layout gives it, from the page as it is shown.
+                const QSizeF page = OnNowPage->ShownFillingSize();
+                const qreal side = OnNowImageSide(page.width(), page.height());
                 OnNowImage->SetSize(side, side);
             }
         });

@@ -110,8 +110,10 @@ void TForm1::ReloadStation()
 void TForm1::ContinueReload()
 {
     // No configuration, or one without a stream: the loading screen stays.
-    if (StreamURL.isEmpty())
+    if (StreamURL.isEmpty()) {
+        qCWarning(LogConfig) << "The station configuration names no stream: nothing plays in this run";
         return;
+    }
     LoadProgress->SetValue(15);
     CheckForUpdate([this] {
         LoadProgress->SetValue(20);

@@ -17,8 +17,12 @@ void TForm1::FormResize(QObject*)
     Layout3->SetHeight(PageAreaHeight(ClientHeight(), Layout1->Height(), Layout2->Height(), Layout4->Height(),
                                       MinimumPageHeight));
 
-    // A square 20 smaller than the shorter side of its page (a side below 0 is 0).
-    const qreal side = OnNowImageSide(OnNowPage->Width(), OnNowPage->Height());
+    // A square 20 smaller than the shorter side of its page (a side below 0
+    // is 0): the page as it is shown, filling the page area, also while it is
+    // hidden (its own size is then the one it had when last shown, or beside
+    // the loading text).
+    const QSizeF page = OnNowPage->ShownFillingSize();
+    const qreal side = OnNowImageSide(page.width(), page.height());
     OnNowImage->SetSize(side, side);
 
     // The grid ends at the foot of its last row.

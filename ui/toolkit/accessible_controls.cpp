@@ -13,6 +13,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -29,6 +30,13 @@ std::map<const QWidget*, TAccessibleDescriber>& Describers()
 QString PlainText(const QString& Text)
 {
     return Qt::mightBeRichText(Text) ? QTextDocumentFragment::fromHtml(Text).toPlainText() : Text;
+}
+
+// A control Tab stops at: one with an action that is not left out.
+bool IsFocusStop(QWidget* Widget)
+{
+    const auto description = DescribeControl(qobject_cast<TControl*>(Widget));
+    return description && description->Action && !description->Ignored;
 }
 
 // The tab control a tab belongs to, and the tab's place in it.
@@ -82,7 +90,7 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
-        if (HasAction()) {
+        if (HasAction() || IsFocusable()) {
             state.focusable = true;
             state.focused = FControl->hasFocus();
         }
@@ -108,22 +116,42 @@ public:
             RunGuarded(description->Action);
     }
 
-    // A whole element keeps its parts to itself.
-    int childCount() const override { return IsWhole() ? 0 : QAccessibleWidget::childCount(); }
-    QAccessibleInterface* child(int Index) const override
-    {
-        return IsWhole() ? nullptr : QAccessibleWidget::child(Index);
-    }
+    // A whole element keeps its parts to itself; an ignored child is not listed.
+    int childCount() const override { return int(ListedChildren().size()); }
+    QAccessibleInterface* child(int Index) const override { return ListedChildren().value(Index); }
     int indexOfChild(const QAccessibleInterface* Child) const override
     {
-        return IsWhole() ? -1 : QAccessibleWidget::indexOfChild(Child);
+        return int(ListedChildren().indexOf(const_cast<QAccessibleInterface*>(Child)));
     }
     QAccessibleInterface* childAt(int X, int Y) const override
     {
-        return IsWhole() ? nullptr : QAccessibleWidget::childAt(X, Y);
+        if (IsWhole())
+            return nullptr;
+        QAccessibleInterface* found = QAccessibleWidget::childAt(X, Y);
+        return ListedChildren().contains(found) ? found : nullptr;
     }
 
 private:
+    QList<QAccessibleInterface*> ListedChildren() const
+    {
+        QList<QAccessibleInterface*> listed;
+        if (IsWhole())
+            return listed;
+        for (int i = 0, count = QAccessibleWidget::childCount(); i < count; ++i) {
+            QAccessibleInterface* each = QAccessibleWidget::child(i);
+            if (!each)
+                continue;
+            const auto description = DescribeControl(qobject_cast<TControl*>(each->object()));
+            if (!description || !description->Ignored)
+                listed.append(each);
+        }
+        return listed;
+    }
+    bool IsFocusable() const
+    {
+        const auto description = DescribeControl(FControl);
+        return description && description->Focusable && !description->Ignored;
+    }
     bool HasAction() const
     {
         const auto description = DescribeControl(FControl);
@@ -217,6 +245,11 @@ protected:
         case Qt::Key_Backtab:
             MoveFocus(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
             return true;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            return MoveBetweenTabs(key->key());
         case Qt::Key_Return:
         case Qt::Key_Enter:
         case Qt::Key_Space: {
@@ -235,20 +268,21 @@ protected:
     }
 
 private:
-    static bool Actionable(QWidget* Widget)
+    static bool Actionable(QWidget* Widget) { return IsFocusStop(Widget); }
+    static bool HoldsFocusItself(QWidget* Widget)
     {
-        auto* control = qobject_cast<TControl*>(Widget);
-        if (!control)
-            return false;
-        const auto description = DescribeControl(control);
-        return description && description->Action;
+        const auto description = DescribeControl(qobject_cast<TControl*>(Widget));
+        return description && description->Focusable && !description->Ignored;
     }
 
     // The controls with an action that the listener can see, in the order
     // the window built them, which is the order they are read in. What lies
     // wholly outside the window (a tab page not selected, a page slid away)
     // is not looked into; a control scrolled out of view still counts.
-    void Collect(QWidget* Parent, QList<TControl*>& Controls) const
+    // FocusAt is set to where the focused widget stands in that order (the
+    // place of the next control after it), also when it is a page that holds
+    // the focus itself; any other focus starts the round from the top.
+    void Collect(QWidget* Parent, QList<TControl*>& Controls, qsizetype& FocusAt) const
     {
         for (QObject* child : Parent->children()) {
             auto* widget = qobject_cast<QWidget*>(child);
@@ -256,9 +290,12 @@ private:
                 continue;
             if (Actionable(widget))
                 Controls.append(static_cast<TControl*>(widget));
+            if (widget == FWindow->focusWidget() && (Actionable(widget) || HoldsFocusItself(widget)))
+                FocusAt = Actionable(widget) ? Controls.size() - 1 : Controls.size();
+            // Also where the focus is, on a page still sliding into place.
             const QRect shown(widget->mapTo(FWindow, QPoint(0, 0)), widget->size());
-            if (FWindow->rect().intersects(shown))
-                Collect(widget, Controls);
+            if (FWindow->rect().intersects(shown) || widget->isAncestorOf(FWindow->focusWidget()))
+                Collect(widget, Controls, FocusAt);
         }
     }
 
@@ -279,18 +316,48 @@ private:
         }
     }
 
+    // On a focused tab, Left and Right select the tab before and after it and
+    // Home and End the first and the last, as a tab bar does: the focus goes
+    // with the selection. A key on any other control goes on as before.
+    bool MoveBetweenTabs(int Key)
+    {
+        auto* tab = qobject_cast<TTabItem*>(FWindow->focusWidget());
+        auto* tabs = tab ? qobject_cast<TTabControl*>(tab->parentWidget()) : nullptr;
+        if (!tabs || !Actionable(tab))
+            return false;
+        const int at = int(tabs->Tabs().indexOf(tab));
+        const int last = tabs->TabCount() - 1;
+        int next = at;
+        switch (Key) {
+        case Qt::Key_Left: next = std::max(0, at - 1); break;
+        case Qt::Key_Right: next = std::min(last, at + 1); break;
+        case Qt::Key_Home: next = 0; break;
+        case Qt::Key_End: next = last; break;
+        default: return false;
+        }
+        tabs->SetTabIndex(next);
+        TTabItem* selected = tabs->Tab(next);
+        selected->setFocus(Qt::TabFocusReason);
+        FMark->Mark(selected);
+        return true;
+    }
+
     void MoveFocus(bool Forward)
     {
         QList<TControl*> controls;
-        Collect(FWindow, controls);
+        qsizetype at = -1;
+        Collect(FWindow, controls, at);
         if (controls.isEmpty())
             return;
-        const qsizetype at = controls.indexOf(qobject_cast<TControl*>(FWindow->focusWidget()));
+        const bool onAStop = at >= 0 && at < controls.size() && controls[at] == FWindow->focusWidget();
         qsizetype next = 0;
         if (at < 0)
             next = Forward ? 0 : controls.size() - 1;
-        else
+        else if (onAStop)
             next = (at + (Forward ? 1 : controls.size() - 1)) % controls.size();
+        else
+            // From a page that holds the focus itself: on from where it stands.
+            next = Forward ? at % controls.size() : (at + controls.size() - 1) % controls.size();
         ScrollIntoView(controls[next]);
         controls[next]->setFocus(Forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         FMark->Mark(controls[next]);
@@ -325,6 +392,39 @@ std::optional<TAccessibleDescription> DescribeControl(TControl* Control)
     if (describer == Describers().end() || !describer->second)
         return std::nullopt;
     return describer->second(Control);
+}
+
+namespace {
+
+TControl* FirstStopIn(QWidget* Parent)
+{
+    for (QObject* child : Parent->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (!widget || widget->isWindow() || widget->isHidden())
+            continue;
+        if (IsFocusStop(widget)) {
+            // The tabs are one stop: the selected one.
+            if (auto* tab = qobject_cast<TTabItem*>(widget))
+                if (auto* tabs = qobject_cast<TTabControl*>(tab->parentWidget()))
+                    if (TTabItem* selected = tabs->ActiveTab(); selected && IsFocusStop(selected))
+                        return selected;
+            return static_cast<TControl*>(widget);
+        }
+        // A tab's page that is not selected is out of sight.
+        if (auto* tab = qobject_cast<TTabItem*>(widget))
+            if (auto* tabs = qobject_cast<TTabControl*>(tab->parentWidget()); tabs && tabs->ActiveTab() != tab)
+                continue;
+        if (TControl* found = FirstStopIn(widget))
+            return found;
+    }
+    return nullptr;
+}
+
+}   // namespace
+
+TControl* FirstFocusStop(QWidget* Within)
+{
+    return Within ? FirstStopIn(Within) : nullptr;
 }
 
 void AnnounceTextChange(TControl* Control)

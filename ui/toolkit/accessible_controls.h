@@ -10,7 +10,9 @@
 //   - Tab and Shift+Tab move the keyboard focus through the visible controls
 //     that have an action, in reading order (the order the window builds its
 //     controls), scrolling it into view, with a focus mark drawn around it;
-//   - Enter and Space run the focused control's action, as a click does.
+//   - Enter and Space run the focused control's action, as a click does;
+//   - on a focused tab of a tab control, Left, Right, Home and End select
+//     the tab before, after, first and last, and the focus goes with it.
 // Every other key goes on as before. UI thread only.
 //
 // Whatever the describer says, a described window is a window (a frame)
@@ -46,6 +48,12 @@ struct TAccessibleDescription {
     // One element for assistive technology: the name says all that the
     // control's parts show, so the parts themselves are not listed.
     bool Whole = false;
+    // A control without an action that may still hold the keyboard focus (a
+    // page given the focus when it has no control of its own): it says so.
+    bool Focusable = false;
+    // Nothing to read or act on (an empty row): left out of the accessible
+    // tree and passed over by the keyboard, though it may still be drawn.
+    bool Ignored = false;
 };
 
 // Describes a control of the window, or gives nothing for one it leaves to Qt.
@@ -60,3 +68,9 @@ std::optional<TAccessibleDescription> DescribeControl(TControl* Control);
 // Tells assistive technology that the text of a control changed, as a live
 // region announces it.
 void AnnounceTextChange(TControl* Control);
+
+// The first control inside Within (at any depth, in reading order) that Tab
+// stops at; for the tabs of a tab control, its selected tab. Null when there
+// is none. Looks into Within as it will be shown, also while it is still
+// sliding into the window.
+TControl* FirstFocusStop(QWidget* Within);

@@ -1,5 +1,7 @@
 #include "ui/toolkit/control.h"
 
+#include <algorithm>
+
 #include "ui/toolkit/align_engine.h"
 #include "ui/toolkit/error_report.h"
 #include "ui/toolkit/drag_scroller.h"
@@ -290,6 +292,16 @@ void TControl::Realign()
                       Height() - FPadding.Top - FPadding.Bottom);
     AlignChildren(area);
     FRealigning = false;
+}
+
+QSizeF TControl::ShownFillingSize() const
+{
+    const TControl* parent = ParentControl();
+    if (!parent || FAlign != TAlignLayout::Client)
+        return FBounds.size();
+    const TBounds& padding = parent->Padding();
+    return QSizeF(std::max(0.0, parent->Width() - padding.Left - padding.Right - FMargins.Left - FMargins.Right),
+                  std::max(0.0, parent->Height() - padding.Top - padding.Bottom - FMargins.Top - FMargins.Bottom));
 }
 
 void TControl::AlignChildren(const QRectF& Area)

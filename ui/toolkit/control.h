@@ -64,6 +64,13 @@ public:
     TAnchors Anchors() const { return FAnchors; }
     void SetAnchors(TAnchors Anchors);
 
+    // The size this control has when it is shown filling its parent (Align
+    // Client) with no other edge-aligned control beside it: its parent's area
+    // inside the padding, less its own margins. Known also while it is
+    // hidden, when its own bounds keep whatever it had when last laid out.
+    // A control aligned otherwise keeps its own size.
+    QSizeF ShownFillingSize() const;
+
     bool HitTest() const { return FHitTest; }
     void SetHitTest(bool HitTest) { FHitTest = HitTest; }
     int Tag() const { return FTag; }

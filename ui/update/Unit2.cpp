@@ -19,8 +19,10 @@ constexpr TAlphaColor DarkGray = 0xFFA9A9A9;
 TUpdateForm::TUpdateForm(QWidget* AOwner) : TForm(AOwner)
 {
     // A window of its own (not a control inside the owner), without a frame,
-    // kept above its owner and freed with it.
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    // freed with its owner. A dialog, so that the desktop keeps it above its
+    // owner: Qt makes it transient for the owner's window (WM_TRANSIENT_FOR on
+    // X11, the toplevel's parent on Wayland), which a plain window is not.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setObjectName(QStringLiteral("UpdateForm"));
     CreateDesign();
     BindEvents();
@@ -74,6 +76,49 @@ void TUpdateForm::BindEvents()
     };
 }
 
+bool TUpdateForm::eventFilter(QObject* Watched, QEvent* Event)
+{
+    // The owner is back from being minimised or hidden: the notice that went
+    // with it comes back over it.
+    if (Watched == parentWidget() && FAwayWithOwner &&
+        (Event->type() == QEvent::WindowStateChange || Event->type() == QEvent::Show))
+        QTimer::singleShot(0, this, [this] {
+            if (FAwayWithOwner && !OwnerAway()) {
+                FAwayWithOwner = false;
+                ShowAgain();
+            }
+        });
+    return TForm::eventFilter(Watched, Event);
+}
+
+bool TUpdateForm::OwnerAway() const
+{
+    // Hidden by the desktop, not by the program (a window never shown is hidden by the program).
+    const QWidget* owner = parentWidget();
+    return owner && (owner->isMinimized() || (!owner->isHidden() && !owner->isVisible()));
+}
+
+void TUpdateForm::ShowAgain()
+{
+    if (CloseButtonPressed || FOwnerClosing)
+        return;
+    // Away with its owner: it comes back when the owner does (bringing it
+    // back now would bring the owner back too, or leave the notice alone on
+    // the screen).
+    if (OwnerAway()) {
+        if (!FAwayWithOwner && parentWidget()) {
+            FAwayWithOwner = true;
+            parentWidget()->installEventFilter(this);
+        }
+        return;
+    }
+    if (!isMinimized() && isVisible())
+        return;
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+}
+
 void TUpdateForm::showEvent(QShowEvent* Event)
 {
     TForm::showEvent(Event);
@@ -85,8 +130,14 @@ void TUpdateForm::showEvent(QShowEvent* Event)
 void TUpdateForm::hideEvent(QHideEvent* Event)
 {
     TForm::hideEvent(Event);
-    if (!Event->spontaneous() && OnHide)
-        RunGuarded([this] { OnHide(this); });
+    if (!Event->spontaneous()) {
+        if (OnHide)
+            RunGuarded([this] { OnHide(this); });
+        return;
+    }
+    // Hidden by the desktop (minimised, or with its owner): once that has
+    // settled, shown again as after any other hide.
+    QTimer::singleShot(0, this, [this] { ShowAgain(); });
 }
 
 void TUpdateForm::FormShow(QObject*)
@@ -105,11 +156,9 @@ void TUpdateForm::FormHide(QObject*)
 {
     if (CloseButtonPressed || FOwnerClosing)
         return;
-    // Shown again as soon as the hide has finished: Qt is still hiding the window while it reports it.
-    QTimer::singleShot(0, this, [this] {
-        if (!CloseButtonPressed && !FOwnerClosing)
-            show();
-    });
+    // Shown again as soon as the hide has finished: Qt is still hiding the
+    // window while it reports it. Minimised, it is restored.
+    QTimer::singleShot(0, this, [this] { ShowAgain(); });
 }
 
 void TUpdateForm::CloseWithOwner()

@@ -2,8 +2,9 @@
 
 // The update notice: a small borderless window over the main window that lists
 // the station's message about a newer build. Only its Close button dismisses
-// it; any other way of closing or hiding it brings it straight back.
-// UI thread only.
+// it; any other way of closing or hiding it, the desktop's minimising
+// included, brings it straight back (minimised with the main window, it comes
+// back with the main window). UI thread only.
 
 #include "ui/toolkit/buttons.h"
 #include "ui/toolkit/form.h"
@@ -37,12 +38,19 @@ public:
 protected:
     void showEvent(QShowEvent* Event) override;
     void hideEvent(QHideEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void CreateDesign();
     void BindEvents();
+    // The owner is minimised or hidden.
+    bool OwnerAway() const;
+    // Shown again, restored if minimised and raised, unless Close was pressed.
+    void ShowAgain();
 
     bool FOwnerClosing = false;
+    // Hidden with the owner: shown again when the owner comes back.
+    bool FAwayWithOwner = false;
 };
 
 // Set by the Close button, cleared each time the notice is shown.
