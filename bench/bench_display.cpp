@@ -71,6 +71,10 @@ const char* const MpvPath = "/usr/bin/mpv";
 // An image of libraries that counts against a PSS sample when another
 // process maps it: Qt, FFmpeg (mpv, Goodvibes' plug-ins) and GStreamer.
 const char* const SharedStacks[] = {"libQt6Core.so", "libavcodec.so", "libgstreamer-1.0.so"};
+// The files of those stacks, counted whole for the PSS a player would have alone.
+const std::vector<std::string> StackFiles{"libQt6", "/qt6/plugins/", "libavcodec", "libavformat", "libavutil",
+                                          "libavfilter", "libavdevice", "libswresample", "libswscale",
+                                          "libpostproc", "libmpv", "libgst", "/gstreamer-1.0/"};
 const char* const GoodvibesPath = "/usr/bin/goodvibes";
 
 bool Executable(const std::string& Path)
@@ -337,6 +341,7 @@ struct TRunResult {
     long PrivateKb = -1;                        // median while playing, like PSS
     int CleanSamples = 0, Samples = 0;          // PSS samples taken while nothing else mapped Qt, FFmpeg, GStreamer
     long PssAnyKb = -1;                         // the median of every sample, clean or not
+    long PssAloneKb = -1;                       // median of PssAloneKilobytes: as if alone, whatever runs
     std::vector<std::string> LeftInHome;        // what the run left in its fresh HOME
     TPssSplit Split;
     std::vector<std::pair<std::string, long>> Largest;
@@ -470,7 +475,7 @@ TRunResult Run(TSession& Session, const TRunPlan& Plan, int PlaySeconds)
     const auto launched = child.Started();
     std::optional<Clock::time_point> mappedAt, requestAt, audioAt, lastSample;
     double cpuAtAudio = 0;
-    std::vector<double> pss, privateKb, pssAny;
+    std::vector<double> pss, privateKb, pssAny, pssAlone;
     const auto giveUp = launched + std::chrono::seconds(PlaySeconds + 60);
     bool done = false;
     while (!done && Clock::now() < giveUp) {
@@ -503,6 +508,7 @@ TRunResult Run(TSession& Session, const TRunPlan& Plan, int PlaySeconds)
             const bool alone = AloneWithItsLibraries(child.Pid());
             const double sample = double(PssKilobytes(child.Pid()));
             pssAny.push_back(sample);
+            pssAlone.push_back(double(PssAloneKilobytes(child.Pid(), StackFiles)));
             privateKb.push_back(double(PrivateKilobytes(child.Pid())));
             if (alone) {
                 ++result.CleanSamples;
@@ -543,6 +549,7 @@ TRunResult Run(TSession& Session, const TRunPlan& Plan, int PlaySeconds)
         result.PssKb = long(Median(pss));
     if (!pssAny.empty()) {
         result.PssAnyKb = long(Median(pssAny));
+        result.PssAloneKb = long(Median(pssAlone));
         result.PrivateKb = long(Median(privateKb));
     }
     result.Ok = done && (!Plan.WatchMap || mappedAt) && (Plan.RequestMarker.empty() || requestAt) &&
@@ -686,7 +693,7 @@ void RunUnderHeaptrack(TSession& Session, const std::vector<std::string>& Player
 // ---- the summary --------------------------------------------------------------------
 
 struct TSummary {
-    std::vector<double> Mapped, Request, RequestToAudio, Audio, Cpu, PeakMB, PssMiB, PssAnyMiB, PrivateMiB;
+    std::vector<double> Mapped, Request, RequestToAudio, Audio, Cpu, PeakMB, PssMiB, PssAnyMiB, PssAloneMiB, PrivateMiB;
     std::map<std::string, std::vector<double>> Split;
     int Runs = 0, Ok = 0;
     std::string Heap;
@@ -709,6 +716,7 @@ struct TSummary {
         put(PeakMB, Run.PeakKb > 0 ? Run.PeakKb / 1024.0 : -1);
         put(PssMiB, Run.PssKb > 0 ? Run.PssKb / 1024.0 : -1);
         put(PssAnyMiB, Run.PssAnyKb > 0 ? Run.PssAnyKb / 1024.0 : -1);
+        put(PssAloneMiB, Run.PssAloneKb > 0 ? Run.PssAloneKb / 1024.0 : -1);
         put(PrivateMiB, Run.PrivateKb > 0 ? Run.PrivateKb / 1024.0 : -1);
         for (const auto& [kind, kb] : Run.Split)
             Split[kind].push_back(kb / 1024.0);
@@ -938,11 +946,12 @@ int main(int argc, char** argv)
                         for (const std::string& left : run.LeftInHome)
                             leftInHome.insert(left);
                     std::printf("%-20s %-15s round %d: %s mapped %.3f s  request-1s %.2f s  audio %.2f s  "
-                                "CPU %.1f %%  peak %.1f MiB  RSS at the end %.1f MiB  PSS %.1f MiB  private %.1f MiB  "
-                                "clean %d/%d%s\n",
+                                "CPU %.1f %%  peak %.1f MiB  RSS at the end %.1f MiB  PSS alone %.1f, clean %.1f, "
+                                "any %.1f MiB  private %.1f MiB  clean %d/%d%s\n",
                                 key.c_str(), plan->Name.c_str(), round + 1, run.Ok ? "ok    " : "FAILED", run.Mapped,
                                 run.Request - 1.0, run.Audio, run.CpuPercent, run.PeakKb / 1024.0, run.RssKb / 1024.0,
-                                run.PssKb / 1024.0, run.PrivateKb / 1024.0, run.CleanSamples, run.Samples,
+                                run.PssAloneKb / 1024.0, run.PssKb / 1024.0, run.PssAnyKb / 1024.0,
+                                run.PrivateKb / 1024.0, run.CleanSamples, run.Samples,
                                 run.LeftInHome.empty() ? "" : "  (left files in HOME)");
                     if (!run.Ok)
                         std::printf("%s\n", run.Output.substr(0, 3000).c_str());
@@ -963,19 +972,19 @@ int main(int argc, char** argv)
                 "FFmpeg or GStreamer):\n\n",
                 LoadAverage().c_str());
     std::printf("| setting | player | ok | window mapped | request - 1 s | request -> audio | audio | CPU | peak RSS "
-                "| PSS (clean) | PSS (any) | private |\n|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+                "| PSS (alone) | PSS (clean) | PSS (any) | private |\n|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const std::string& key : measured) {
         for (const char* player : {"this player", "other build", "least Qt player", "mpv", "Goodvibes"}) {
             auto found = results[key].find(player);
             if (found == results[key].end())
                 continue;
             const TSummary& s = found->second;
-            std::printf("| %s | %s | %d/%d | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", key.c_str(), player,
+            std::printf("| %s | %s | %d/%d | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", key.c_str(), player,
                         s.Ok, s.Runs, Figure(s.Mapped, "%.3f s").c_str(), Figure(s.Request, "%.2f s").c_str(),
                         Figure(s.RequestToAudio, "%.2f s").c_str(), Figure(s.Audio, "%.2f s").c_str(),
                         Figure(s.Cpu, "%.2f %%").c_str(), Figure(s.PeakMB, "%.1f MiB").c_str(),
-                        Figure(s.PssMiB, "%.1f MiB").c_str(), Figure(s.PssAnyMiB, "%.1f MiB").c_str(),
-                        Figure(s.PrivateMiB, "%.1f MiB").c_str());
+                        Figure(s.PssAloneMiB, "%.1f MiB").c_str(), Figure(s.PssMiB, "%.1f MiB").c_str(),
+                        Figure(s.PssAnyMiB, "%.1f MiB").c_str(), Figure(s.PrivateMiB, "%.1f MiB").c_str());
         }
         for (const char* player : {"this player", "other build", "least Qt player"}) {
             auto found = results[key].find(player);
@@ -983,10 +992,11 @@ int main(int argc, char** argv)
                 continue;
             const TSummary& s = found->second;
             TSummary& mpv = results[key]["mpv"];
-            std::printf("| %s | %s / mpv | | | | | %s | %s | %s | %s | %s | %s |\n", key.c_str(), player,
+            std::printf("| %s | %s / mpv | | | | | %s | %s | %s | %s | %s | %s | %s |\n", key.c_str(), player,
                         Ratio(s.Audio, mpv.Audio).c_str(), Ratio(s.Cpu, mpv.Cpu).c_str(),
-                        Ratio(s.PeakMB, mpv.PeakMB).c_str(), Ratio(s.PssMiB, mpv.PssMiB).c_str(),
-                        Ratio(s.PssAnyMiB, mpv.PssAnyMiB).c_str(), Ratio(s.PrivateMiB, mpv.PrivateMiB).c_str());
+                        Ratio(s.PeakMB, mpv.PeakMB).c_str(), Ratio(s.PssAloneMiB, mpv.PssAloneMiB).c_str(),
+                        Ratio(s.PssMiB, mpv.PssMiB).c_str(), Ratio(s.PssAnyMiB, mpv.PssAnyMiB).c_str(),
+                        Ratio(s.PrivateMiB, mpv.PrivateMiB).c_str());
         }
     }
     std::printf("\nClean PSS samples (nothing else mapping Qt, FFmpeg or GStreamer), of all taken:");

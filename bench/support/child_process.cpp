@@ -216,6 +216,21 @@ std::vector<const char*> KindsOf(const std::vector<TMapping>& mappings)
 
 }   // namespace
 
+long PssAloneKilobytes(pid_t Pid, const std::vector<std::string>& Stacks)
+{
+    const std::vector<TMapping> mappings = ReadMappings(Pid);
+    if (mappings.empty())
+        return -1;
+    long total = 0;
+    for (const TMapping& mapping : mappings) {
+        bool shared = false;
+        for (const std::string& stack : Stacks)
+            shared = shared || mapping.Path.find(stack) != std::string::npos;
+        total += shared ? mapping.Rss : mapping.Pss;
+    }
+    return total;
+}
+
 TPssSplit SplitPss(pid_t Pid)
 {
     const std::vector<TMapping> mappings = ReadMappings(Pid);
