@@ -28,14 +28,15 @@ public:
         return *FFunctions;
     }
 
-    void Preload()
+    void Preload(const QStringList& Plugins)
     {
         std::lock_guard lock(FPreloadLock);
         if (FPreload.joinable())
             return;
-        FPreload = std::jthread([this] {
+        FPreload = std::jthread([this, Plugins] {
             try {
                 Functions();
+                LoadPlugins(Plugins);
             } catch (const EAppError&) {
                 // Said again, with the reason, by the first open that needs it.
             }
@@ -136,9 +137,9 @@ const TGstFunctions& Gst()
     return Library().Functions();
 }
 
-void PreloadGstLibrary()
+void PreloadGstLibrary(const QStringList& Plugins)
 {
-    Library().Preload();
+    Library().Preload(Plugins);
 }
 
 void LoadPlugins(const QStringList& Names)

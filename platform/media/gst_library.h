@@ -80,10 +80,10 @@ struct TGstFunctions {
 // after a failure throws again).
 const TGstFunctions& Gst();
 
-// Loads GStreamer on a thread of its own and returns at once, so that the
-// first open does not wait for the dynamic loader; joined at the program's
-// end. Calling it again does nothing.
-void PreloadGstLibrary();
+// Loads GStreamer, then the plug-ins of Plugins, on a thread of its own and
+// returns at once, so that the first open does not wait for the dynamic
+// loader; joined at the program's end. Calling it again does nothing.
+void PreloadGstLibrary(const QStringList& Plugins = {});
 
 // Loads each plug-in of Names ("mpg123", "ogg", ...: the file
 // libgstNAME.so in GStreamer's plug-in folder) unless already loaded. Throws

@@ -45,6 +45,12 @@ TFormatChain ChainFor(TAudioFormat Format)
 
 }   // namespace
 
+QStringList TGstPipeline::CommonPlugins()
+{
+    return {QStringLiteral("app"), QStringLiteral("audioconvert"), QStringLiteral("audioresample"),
+            QStringLiteral("volume")};
+}
+
 TGstPipeline::TGstPipeline(TAudioFormat Format, const TAudioOutput& Output, double Volume) : FFormat(Format)
 {
     try {
@@ -58,9 +64,7 @@ TGstPipeline::TGstPipeline(TAudioFormat Format, const TAudioOutput& Output, doub
 void TGstPipeline::Build(const TAudioOutput& Output, double Volume)
 {
     const TFormatChain chain = ChainFor(FFormat);
-    LoadPlugins(QStringList{QStringLiteral("app"), QStringLiteral("audioconvert"), QStringLiteral("audioresample"),
-                            QStringLiteral("volume")} +
-                chain.Plugins + Output.Plugins);
+    LoadPlugins(CommonPlugins() + chain.Plugins + Output.Plugins);
     const TGstFunctions& gst = Gst();
     FPipeline = gst.gst_pipeline_new("stream");
     if (!FPipeline)

@@ -23,6 +23,7 @@
 #include "platform/media/gst_library.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 
@@ -32,6 +33,9 @@ public:
     // drop needs (10 s of a 320 kbit/s stream is 400 KB) and no more, so a
     // server's burst cannot make memory grow; a fuller source makes Push wait.
     static constexpr guint64 MaxQueuedBytes = 512 * 1024;
+
+    // The plug-ins every pipeline needs, whatever the format.
+    static QStringList CommonPlugins();
 
     // Loads the plug-ins the format and the output need, builds the pipeline
     // and leaves it in NULL. Throws EAppError saying why it cannot.

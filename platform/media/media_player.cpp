@@ -4,6 +4,7 @@
 #include "core/app_error.h"
 #include "core/log_categories.h"
 #include "platform/media/gst_library.h"
+#include "platform/media/gst_pipeline.h"
 #include "platform/media/playback_core.h"
 #include "platform/media/stream_address.h"
 
@@ -419,7 +420,15 @@ TMediaPlayer::TMediaPlayer() = default;
 
 void TMediaPlayer::LoadBackEndInBackground()
 {
-    PreloadGstLibrary();
+    // With the plug-ins every stream needs, and the output's: the first open
+    // then loads only its format's own.
+    QStringList plugins = TGstPipeline::CommonPlugins();
+    try {
+        plugins += ChosenAudioOutput().Plugins;
+    } catch (const EAppError&) {
+        // Said by the first open.
+    }
+    PreloadGstLibrary(plugins);
 }
 
 void TMediaPlayer::LoadBackEnd()
