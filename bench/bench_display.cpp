@@ -71,10 +71,16 @@ const char* const MpvPath = "/usr/bin/mpv";
 // An image of libraries that counts against a PSS sample when another
 // process maps it: Qt, FFmpeg (mpv, Goodvibes' plug-ins) and GStreamer.
 const char* const SharedStacks[] = {"libQt6Core.so", "libavcodec.so", "libgstreamer-1.0.so"};
-// The files of those stacks, counted whole for the PSS a player would have alone.
-const std::vector<std::string> StackFiles{"libQt6", "/qt6/plugins/", "libavcodec", "libavformat", "libavutil",
-                                          "libavfilter", "libavdevice", "libswresample", "libswscale",
-                                          "libpostproc", "libmpv", "libgst", "/gstreamer-1.0/"};
+// The files of those stacks and of what they bring with them (ICU and the
+// text libraries under Qt, GLib's under GStreamer, the codecs' own), counted
+// whole for the PSS a player would have alone: where no other Qt, FFmpeg or
+// GStreamer program runs, few others map these either.
+const std::vector<std::string> StackFiles{
+    "libQt6", "/qt6/plugins/", "libicu", "libdouble-conversion", "libpcre2-16", "libb2.", "libmd4c",
+    "libharfbuzz", "libgraphite2", "libfreetype", "libxkbcommon", "libavcodec", "libavformat", "libavutil",
+    "libavfilter", "libavdevice", "libswresample", "libswscale", "libpostproc", "libmpv", "libgst",
+    "/gstreamer-1.0/", "libglib-2.0", "libgobject-2.0", "libgmodule-2.0", "libgio-2.0", "liborc-0.4",
+    "libmpg123", "libogg", "libvorbis", "libopus", "libfaad", "libFLAC"};
 const char* const GoodvibesPath = "/usr/bin/goodvibes";
 
 bool Executable(const std::string& Path)
