@@ -386,27 +386,43 @@ std::string SummariseMallocInfo(const std::string& Xml)
     return text;
 }
 
-// The processes and their threads' group leaders that descend from Root.
-std::set<pid_t> TreeOf(pid_t Root)
+// Every process of the machine: its parent and its name (comm).
+struct TProcessTable {
+    std::map<pid_t, pid_t> Parents;
+    std::map<pid_t, std::string> Names;
+};
+
+TProcessTable ReadProcessTable()
 {
-    std::map<pid_t, pid_t> parents;
+    TProcessTable table;
     for (const auto& entry : fs::directory_iterator("/proc")) {
         const std::string name = entry.path().filename();
         if (name.find_first_not_of("0123456789") != std::string::npos)
             continue;
         std::ifstream stat(entry.path() / "stat");
         std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const size_t open = text.find('(');
         const size_t close = text.rfind(')');
         char state = 0;
         int parent = 0;
-        if (close != std::string::npos && std::sscanf(text.c_str() + close + 1, " %c %d", &state, &parent) == 2)
-            parents[std::stoi(name)] = parent;
+        if (open == std::string::npos || close == std::string::npos ||
+            std::sscanf(text.c_str() + close + 1, " %c %d", &state, &parent) != 2)
+            continue;
+        table.Parents[std::stoi(name)] = parent;
+        table.Names[std::stoi(name)] = text.substr(open + 1, close - open - 1);
     }
+    return table;
+}
+
+// The processes that descend from Root, Root included.
+std::set<pid_t> TreeOf(pid_t Root)
+{
+    const TProcessTable table = ReadProcessTable();
     std::set<pid_t> tree{Root};
     bool grew = true;
     while (grew) {
         grew = false;
-        for (const auto& [pid, parent] : parents)
+        for (const auto& [pid, parent] : table.Parents)
             if (tree.count(parent) && !tree.count(pid)) {
                 tree.insert(pid);
                 grew = true;
@@ -568,25 +584,9 @@ TRunResult Run(TSession& Session, const TRunPlan& Plan, int PlaySeconds)
 // The processes named Name (their comm) among the descendants of Ancestor.
 std::vector<pid_t> DescendantsNamed(pid_t Ancestor, const std::string& Name)
 {
-    std::map<pid_t, pid_t> parents;
-    std::map<pid_t, std::string> names;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-        const size_t close = text.rfind(')');
-        if (close == std::string::npos)
-            continue;
-        char state = 0;
-        int parent = 0;
-        const size_t open = text.find('(');
-        if (open == std::string::npos || std::sscanf(text.c_str() + close + 1, " %c %d", &state, &parent) != 2)
-            continue;
-        parents[std::stoi(name)] = parent;
-        names[std::stoi(name)] = text.substr(open + 1, close - open - 1);
-    }
+    TProcessTable table = ReadProcessTable();
+    std::map<pid_t, pid_t>& parents = table.Parents;
+    const std::map<pid_t, std::string>& names = table.Names;
     std::vector<pid_t> found;
     for (const auto& [pid, comm] : names) {
         if (comm != Name)
