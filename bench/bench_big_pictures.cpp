@@ -73,7 +73,7 @@ int RunChild(int Side)
     const long before = ProcKilobytes("/proc/self/status", "VmRSS:");
     ResetPeakResident();
     // The start-up timer runs the reload as at a real start.
-    if (!RunEventLoopUntil([&] { return !form.NoDataMsg->Visible() && form.ImageLoaderThreads.Running() == 0; }, 120000)) {
+    if (!RunEventLoopUntil([&] { return !form.Loading.Up() && form.Work.ImageLoaderThreads.Running() == 0; }, 120000)) {
         std::printf("failed: loading did not end\n");
         return 1;
     }

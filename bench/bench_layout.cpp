@@ -233,7 +233,7 @@ TWindow NewWindow(LocalServer& Server)
 {
     TWindow form(new TForm1);
     form->StartupTimer->SetEnabled(false);
-    form->StationBaseURL = Server.BaseURL();
+    form->Station.StationBaseURL = Server.BaseURL();
     form->show();
     QApplication::processEvents();
     return form;
@@ -242,7 +242,7 @@ TWindow NewWindow(LocalServer& Server)
 // The end of loading as the image loader's last step leaves the window.
 void ShowMenu(TForm1& Form)
 {
-    Form.NoDataMsg->SetVisible(false);
+    Form.Loading.Finish();
     Form.MenuPage->SetVisible(true);
     Form.FormResize(nullptr);
 }
@@ -290,7 +290,7 @@ Figures ScheduleRun(LocalServer& Server, int Shows)
     auto form = NewWindow(Server);
     Figures figures;
     figures.Fetching = ParseMs(Server, "/livedata/radioplayer.xml") + ParseMs(Server, "/livedata/schedule.xml");
-    form->ScheduleToday = [] { return QDate(2024, 1, 7); };  // a Sunday: the first tab
+    form->Options.ScheduleToday = [] { return QDate(2024, 1, 7); };   // a Sunday: the first tab
     const UITime step = UIThreadTime([&](std::function<void()> Done) { form->LoadStationConfig(std::move(Done)); });
     figures.Total = step.Wall;
     figures.Cpu = step.Cpu;
@@ -404,7 +404,7 @@ LoadFigures LoadRun(PromptStation& Station, int Entries)
 {
     TWindow form(new TForm1);
     form->StartupTimer->SetEnabled(false);
-    form->StationBaseURL = Station.BaseURL();
+    form->Station.StationBaseURL = Station.BaseURL();
     form->show();
     QApplication::processEvents();
     LoadFigures figures;

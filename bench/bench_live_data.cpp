@@ -91,13 +91,13 @@ void LoaderAgainstCurl(LocalServer& Server, const std::vector<QByteArray>& Pictu
         // while the loader runs: what the listener would feel.
         TStallMeter stalls(1);
         form.ProcessImageList();
-        if (!RunEventLoopUntil([&] { return !form.NoDataMsg->Visible(); }, 60000)) {
+        if (!RunEventLoopUntil([&] { return !form.Loading.Up(); }, 60000)) {
             std::printf("the loader did not finish\n");
             return;
         }
         stalls.Stop();
         const double longestStall = stalls.LongestMs();
-        form.ImageLoaderThreads.CancelAndJoin();
+        form.Work.ImageLoaderThreads.CancelAndJoin();
         if (handOversOnly) {
             handOverMs.push_back(clock.nsecsElapsed() / 1e6);
             continue;
@@ -227,7 +227,7 @@ void NowPlayingPoll(LocalServer& Server)
 
     TForm1 form;
     form.StartupTimer->SetEnabled(false);
-    form.NoDataMsg->SetVisible(false);
+    form.Loading.Finish();
     form.MediaPlayer1->SetFileName(Server.URL("/stream.mp3"));
     form.MediaPlayer1->Play();
     if (form.MediaPlayer1->State() != TMediaState::Playing) {
@@ -244,7 +244,7 @@ void NowPlayingPoll(LocalServer& Server)
         {"from a server that sends at once (TCP_NODELAY)", prompt.URL()},
     };
     for (const auto& feed : feeds) {
-        form.MetaDataURL = feed.URL;
+        form.Station.MetaDataURL = feed.URL;
         std::vector<double> blocked;
         for (int i = 0; i < Polls; ++i) {
             QElapsedTimer clock;
@@ -252,7 +252,7 @@ void NowPlayingPoll(LocalServer& Server)
             form.MetaDataTimerTimer(nullptr);
             // The UI thread's part: the fetch itself runs on its own thread.
             blocked.push_back(clock.nsecsElapsed() / 1e6);
-            RunEventLoopUntil([&] { return form.NowPlayingPolls.Running() == 0; }, 20000);
+            RunEventLoopUntil([&] { return form.Work.NowPlayingPolls.Running() == 0; }, 20000);
         }
         PrintPolls(feed.Name, blocked);
 
@@ -288,30 +288,30 @@ void DrippingPoll()
                         4);
     TForm1 form;
     form.StartupTimer->SetEnabled(false);
-    form.NoDataMsg->SetVisible(false);
+    form.Loading.Finish();
     form.MediaPlayer1->SetFileName(Server.URL("/stream.mp3"));
     form.MediaPlayer1->Play();
     if (form.MediaPlayer1->State() != TMediaState::Playing) {
         std::printf("the stream did not play\n");
         return;
     }
-    form.MetaDataURL = Server.URL("/steady.xml");
+    form.Station.MetaDataURL = Server.URL("/steady.xml");
     form.MetaDataTimerTimer(nullptr);
-    RunEventLoopUntil([&] { return form.NowPlayingPolls.Running() == 0; }, 20000);
+    RunEventLoopUntil([&] { return form.Work.NowPlayingPolls.Running() == 0; }, 20000);
 
-    form.MetaDataURL = Server.URL("/dripping.xml");
+    form.Station.MetaDataURL = Server.URL("/dripping.xml");
     QElapsedTimer clock;
     clock.start();
     form.MetaDataTimerTimer(nullptr);
-    const bool ended = RunEventLoopUntil([&] { return form.NowPlayingPolls.Running() == 0; }, 120000);
+    const bool ended = RunEventLoopUntil([&] { return form.Work.NowPlayingPolls.Running() == 0; }, 120000);
     const double pollMs = clock.nsecsElapsed() / 1e6;
     form.MetaDataTimerTimer(nullptr);   // the next tick: a poll of its own, or none while one is on its way
-    const bool polledAgain = ended && form.NowPlayingPolls.Running() > 0;
-    form.NowPlayingPolls.CancelAndJoin();
+    const bool polledAgain = ended && form.Work.NowPlayingPolls.Running() > 0;
+    form.Work.NowPlayingPolls.CancelAndJoin();
     std::printf("A now-playing answer dripping at 4 bytes a second (bound %d ms, tick %d ms): the poll failed after "
                 "%.0f ms, the line shown is \"%s\", the next tick %s\n",
-                form.NowPlayingPollTimeout, form.MetaDataTimer->Interval(), pollMs, qPrintable(form.MetaData->Text()),
-                polledAgain ? "polled again" : "found the poll still on its way");
+                form.Options.NowPlayingPollTimeout, form.MetaDataTimer->Interval(), pollMs,
+                qPrintable(form.MetaData->Text()), polledAgain ? "polled again" : "found the poll still on its way");
 }
 
 }   // namespace

@@ -138,13 +138,12 @@ int main(int argc, char** argv)
         TForm1 form;
         form.show();
         // The start-up timer runs the reload as at a real start.
-        if (!RunEventLoopUntil([&] { return !form.NoDataMsg->Visible() && form.PlayerStatus->Text() == "Playing"; },
-                     60000)) {
+        if (!RunEventLoopUntil([&] { return !form.Loading.Up() && form.PlayerStatus->Text() == "Playing"; }, 60000)) {
             std::fprintf(stderr, "the demo station did not play: status \"%s\"\n",
                          qPrintable(form.PlayerStatus->Text()));
             exitCode = 1;
         } else {
-            form.MetaDataURL = live.URL("/nowplaying.xml");
+            form.Station.MetaDataURL = live.URL("/nowplaying.xml");
             form.MetaDataTimer->SetInterval(ChangeEverySeconds * 1000);
             form.MetaDataTimerTimer(nullptr);
 

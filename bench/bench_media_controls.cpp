@@ -7,6 +7,7 @@
 // Runs the window offscreen with the null audio output against a local endless
 // MP3 stream, and its media controls on a bus daemon of its own.
 #include "bench/support/bench_support.h"
+#include "platform/mpris/mpris_service.h"
 #include "tests/support/local_server.h"
 #include "tests/support/private_session_bus.h"
 #include "ui/main/Unit1.h"
@@ -73,11 +74,14 @@ int main(int argc, char** argv)
         return 1;
     }
     qputenv("TOLVANE_STATION_URL", server.BaseURL().toUtf8());
-    TForm1 form;
+    TMprisService controls;
+    TForm1Options options;
+    options.MediaControls = &controls;
+    TForm1 form(nullptr, std::move(options));
     form.StartupTimer->SetEnabled(false);
-    form.StreamURL = server.URL("/stream.mp3");
-    form.MediaControls.Register(bus.Connect(QStringLiteral("bench-player")));
-    if (!QTest::qWaitFor([&] { return form.MediaControls.NameOwned(); }, 5000)) {
+    form.Station.StreamURL = server.URL("/stream.mp3");
+    controls.Register(bus.Connect(QStringLiteral("bench-player")));
+    if (!QTest::qWaitFor([&] { return controls.NameOwned(); }, 5000)) {
         std::fprintf(stderr, "the player did not get its bus name\n");
         return 1;
     }
@@ -132,14 +136,15 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
         return std::pair(wall, thread);
     };
-    TMprisState state = form.MediaControls.Published();
+    TMprisState state = controls.Published();
     const auto service = measure([&](int i) {
         state.Title = i % 2 ? QStringLiteral("Song A") : QStringLiteral("Song B");
-        form.MediaControls.Publish(state);
+        controls.Publish(state);
     });
     const auto window = measure(
         [&](int i) { form.Playback.ShowNowPlayingTitle(i % 2 ? QStringLiteral("Song C") : QStringLiteral("Song D")); });
-    const auto unchanged = measure([&](int) { form.PublishMediaControls(); });
+    // A change signalled with nothing changed: the window gathers its state, the service finds it the same.
+    const auto unchanged = measure([&](int) { emit form.Playback.VolumeChanged(form.Playback.Volume()); });
     std::printf("PropertiesChanged on the UI thread, per change (%d changes each):\n", changes);
     std::printf("  service: compare and send Metadata         %8.2f us wall  %8.2f us thread CPU\n", service.first,
                 service.second);

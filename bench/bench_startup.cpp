@@ -73,9 +73,10 @@ int RunChild(int argc, char** argv, const QString& StationURL)
     std::fflush(stdout);
     form.LoadStationConfig();
     // The configuration arrives off the UI thread and is applied when it does.
-    RunEventLoopUntil([&] { return form.DocumentFetches.Running() == 0; }, 60000);
+    RunEventLoopUntil([&] { return form.Work.DocumentFetches.Running() == 0; }, 60000);
     // The parent reads the time at this line.
-    std::printf("config-loaded stream=%d peak-kb=%ld\n", form.StreamURL.isEmpty() ? 0 : 1, ProcKilobytes("/proc/self/status", "VmHWM:"));
+    std::printf("config-loaded stream=%d peak-kb=%ld\n", form.Station.StreamURL.isEmpty() ? 0 : 1,
+                ProcKilobytes("/proc/self/status", "VmHWM:"));
     std::fflush(stdout);
 
     QElapsedTimer clock;

@@ -1,5 +1,7 @@
 #include "checker/check_report.h"
 
+#include "core/address_kind.h"
+
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QStringList>
@@ -9,6 +11,27 @@
 namespace {
 
 constexpr int SchemaVersion = 1;
+
+// Every text of a JSON value with its passwords masked; the names are the report's own.
+QJsonValue Masked(const QJsonValue& Value)
+{
+    if (Value.isString())
+        return WithPasswordsMasked(Value.toString());
+    if (Value.isArray()) {
+        QJsonArray masked;
+        for (const QJsonValue& item : Value.toArray())
+            masked.append(Masked(item));
+        return masked;
+    }
+    if (Value.isObject()) {
+        QJsonObject masked;
+        const QJsonObject object = Value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            masked.insert(it.key(), Masked(it.value()));
+        return masked;
+    }
+    return Value;
+}
 
 QJsonObject FindingAsJSON(const TFinding& Finding)
 {
@@ -89,6 +112,18 @@ void TCheckReport::Add(TGrade Grade, const QString& Document, const QString& Whe
     Findings.push_back(finding);
 }
 
+void AddRedirectWarning(TCheckReport& Report, const QString& Document, const QString& Asked, const QString& FinalURL,
+                        int Redirects, const QString& Advice)
+{
+    if (Redirects <= 0)
+        return;
+    Report.Add(TGrade::Warning, Document, Asked,
+               QStringLiteral("Reached through %1 to %2: every listener's player takes the detour on every request.")
+                   .arg(Redirects == 1 ? QStringLiteral("a redirect") : QStringLiteral("%1 redirects").arg(Redirects),
+                        FinalURL),
+               Advice);
+}
+
 int TCheckReport::Count(TGrade Grade) const
 {
     return int(std::count_if(Findings.begin(), Findings.end(),
@@ -146,7 +181,7 @@ QString ReportAsText(const TCheckReport& Report)
     lines.append(QStringLiteral("%1 errors, %2 warnings")
                      .arg(Report.Count(TGrade::Error))
                      .arg(Report.Count(TGrade::Warning)));
-    return lines.join(u'\n') + u'\n';
+    return WithPasswordsMasked(lines.join(u'\n') + u'\n');
 }
 
 QByteArray ReportAsJSON(const TCheckReport& Report)
@@ -169,5 +204,5 @@ QByteArray ReportAsJSON(const TCheckReport& Report)
         {QStringLiteral("update"), Report.Update},
         {QStringLiteral("findings"), findings},
     };
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    return QJsonDocument(Masked(root).toObject()).toJson(QJsonDocument::Indented);
 }

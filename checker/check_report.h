@@ -50,10 +50,19 @@ struct TCheckReport {
     int Count(TGrade Grade) const;
 };
 
+// A warning that the document or picture at Asked was reached through
+// Redirects redirects, naming FinalURL where they ended: every listener's
+// player pays for the detour on every request. Nothing when Redirects is 0.
+void AddRedirectWarning(TCheckReport& Report, const QString& Document, const QString& Asked, const QString& FinalURL,
+                        int Redirects,
+                        const QString& Advice = QStringLiteral("Give the address it ends at, or serve it here."));
+
 // 0 nothing to report, 1 warnings only, 2 any error, 3 the station could not be read.
 int ExitStatusOf(const TCheckReport& Report);
 
 // The report for a person: a line per finding under its section, and a summary.
+// Both forms show every address as the player's log does: a password in it
+// (a stream's listener password above all) as "***".
 QString ReportAsText(const TCheckReport& Report);
 // The report as one JSON document (schema version 1, see the README).
 QByteArray ReportAsJSON(const TCheckReport& Report);

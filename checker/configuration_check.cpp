@@ -20,8 +20,11 @@ const QString Document = QStringLiteral("configuration");
 
 TConfigurationCheck::TConfigurationCheck(TCheckReport& Report, QString StationURL, QDate Today,
                                          TFetchDocument FetchSchedule)
-    : FReport(Report), FStationURL(std::move(StationURL)), FToday(Today), FFetchSchedule(std::move(FetchSchedule))
+    : FReport(Report),
+      FToday(Today),
+      FFetchSchedule(std::move(FetchSchedule))
 {
+    FAddresses.StationBaseURL = std::move(StationURL);
 }
 
 void TConfigurationCheck::Run(const TXMLNode& Root)
@@ -74,12 +77,16 @@ void TConfigurationCheck::CheckText(const QString& Where, const QString& Text)
 void TConfigurationCheck::Settings(const TStationSettings& Settings)
 {
     FSettings = Settings;
+    // The addresses as the window makes them of the settings.
+    FAddresses.ApplySetting(TStationSetting::Stream, Settings.Stream);
+    FAddresses.ApplySetting(TStationSetting::MetaData, Settings.MetaData);
+    FAddresses.ApplySetting(TStationSetting::IconsFolder, Settings.IconsFolder);
+    FAddresses.ApplySetting(TStationSetting::AdvertsFolder, Settings.AdvertsFolder);
     QJsonObject settings{
-        // A listener password in the stream address is never printed.
-        {QStringLiteral("stream"), WithPasswordsMasked(Settings.Stream)},
-        {QStringLiteral("metadata"), Settings.MetaData},
-        {QStringLiteral("icons"), FStationURL + Settings.IconsFolder},
-        {QStringLiteral("adverts"), FStationURL + Settings.AdvertsFolder},
+        {QStringLiteral("stream"), FAddresses.StreamURL},
+        {QStringLiteral("metadata"), FAddresses.MetaDataURL},
+        {QStringLiteral("icons"), FAddresses.IconsURL},
+        {QStringLiteral("adverts"), FAddresses.AdvertsURL},
         {QStringLiteral("advertImages"), QJsonArray::fromStringList(Settings.AdvertImages)},
         {QStringLiteral("homebutton"), Settings.HomeButton},
     };
@@ -165,7 +172,7 @@ void TConfigurationCheck::OtherChild(const TXMLNode& Child)
             QStringLiteral("Entries are photo, advert, contacts, schedule, HTML and INFO (any letter case)."));
 }
 
-void TConfigurationCheck::Tile(const QString& Becomes, const QString& Title, const QString& IconFolder,
+void TConfigurationCheck::Tile(const QString& Becomes, const QString& Title, const QString& FolderURL,
                                const QString& Icon, const QString& Link)
 {
     FEntry.insert(QStringLiteral("visible"), QStringLiteral("true"));
@@ -184,20 +191,21 @@ void TConfigurationCheck::Tile(const QString& Becomes, const QString& Title, con
     }
     const QString shownBy = Title.isEmpty() ? QStringLiteral("tile of %1").arg(Here())
                                             : QStringLiteral("tile \"%1\"").arg(Title);
-    FPictures.push_back({FStationURL + IconFolder + Icon, shownBy});
+    FPictures.push_back({FolderURL + Icon, shownBy});
 }
 
 void TConfigurationCheck::Photo(const QString& Icon, const QString& Title)
 {
-    Tile(QStringLiteral("the On Now tile"), Title, FSettings.IconsFolder, Icon);
+    Tile(QStringLiteral("the On Now tile"), Title, FAddresses.IconsURL, Icon);
 }
 
 void TConfigurationCheck::Advert(const QString& Image, const QString& Link)
 {
     if (!Image.isEmpty()) {
         // With a link the picture comes from the icon folder, without one from the advert folder.
-        Tile(Link.isEmpty() ? QStringLiteral("an advert picture") : QStringLiteral("an advert opening its link outside"),
-             QString(), Link.isEmpty() ? FSettings.AdvertsFolder : FSettings.IconsFolder, Image, Link);
+        Tile(Link.isEmpty() ? QStringLiteral("an advert picture")
+                            : QStringLiteral("an advert opening its link outside"),
+             QString(), Link.isEmpty() ? FAddresses.AdvertsURL : FAddresses.IconsURL, Image, Link);
         return;
     }
     // The walk has made sure there is one to pick.
@@ -205,7 +213,7 @@ void TConfigurationCheck::Advert(const QString& Image, const QString& Link)
     FEntry.insert(QStringLiteral("becomes"), QStringLiteral("a random advert picture"));
     FEntry.insert(QStringLiteral("tile"), QJsonObject{{QStringLiteral("title"), QString()}});
     for (const QString& image : FSettings.AdvertImages)
-        FPictures.push_back({FStationURL + FSettings.AdvertsFolder + image, QStringLiteral("a random advert")});
+        FPictures.push_back({FAddresses.AdvertsURL + image, QStringLiteral("a random advert")});
 }
 
 void TConfigurationCheck::HTMLLink(bool External, const QString& Icon, const QString& Source, const QString& Title)
@@ -216,9 +224,9 @@ void TConfigurationCheck::HTMLLink(bool External, const QString& Icon, const QSt
     CheckText(Here() + QStringLiteral("/source"), Source);
     if (External)
         Tile(QStringLiteral("a link opened outside the player"), Title,
-             Source.isEmpty() ? FSettings.AdvertsFolder : FSettings.IconsFolder, Icon, Source);
+             Source.isEmpty() ? FAddresses.AdvertsURL : FAddresses.IconsURL, Icon, Source);
     else
-        Tile(QStringLiteral("a web page in the player"), Title, FSettings.IconsFolder, Icon, Source);
+        Tile(QStringLiteral("a web page in the player"), Title, FAddresses.IconsURL, Icon, Source);
 }
 
 void TConfigurationCheck::ContactsText(TContactsField Field, const QString& Text)
@@ -231,7 +239,7 @@ void TConfigurationCheck::ContactsText(TContactsField Field, const QString& Text
 
 void TConfigurationCheck::ContactsTile(const QString& Icon, const QString& Title)
 {
-    Tile(QStringLiteral("the contacts page"), Title, FSettings.IconsFolder, Icon);
+    Tile(QStringLiteral("the contacts page"), Title, FAddresses.IconsURL, Icon);
 }
 
 void TConfigurationCheck::InfoBegin(const QString& Title)
@@ -268,15 +276,15 @@ void TConfigurationCheck::InfoEnd(const QString& Icon, const QString& Title)
     if (FEntry.value(QStringLiteral("paragraphs")).toInt() == 0)
         Warning(Here(), QStringLiteral("The page has no Text paragraph: it shows only its heading."),
                 QStringLiteral("Add <Text> paragraphs."));
-    Tile(QStringLiteral("an information page"), Title, FSettings.IconsFolder, Icon);
+    Tile(QStringLiteral("an information page"), Title, FAddresses.IconsURL, Icon);
 }
 
 void TConfigurationCheck::Schedule(const TXMLNode&, const QString& Source, const QString& Images)
 {
-    const QString scheduleURL = FStationURL + Source;
-    FScheduleImagesURL = FStationURL + Images;
-    FSchedule = QJsonObject{{QStringLiteral("address"), scheduleURL},
-                            {QStringLiteral("images"), FScheduleImagesURL}};
+    FAddresses.ApplySchedule(Source, Images);
+    const QString& scheduleURL = FAddresses.ScheduleURL;
+    FSchedule =
+        QJsonObject{{QStringLiteral("address"), scheduleURL}, {QStringLiteral("images"), FAddresses.ScheduleImagesURL}};
     FDays = QJsonArray();
 
     TXMLDocument document;
@@ -314,7 +322,7 @@ void TConfigurationCheck::Show(const TXMLNode& Show, const QString& DayName)
     const TShowFields fields = ReadShowFields(Show);
     ++FDayShows;
     if (!fields.Image.isEmpty())
-        FPictures.push_back({FScheduleImagesURL + fields.Image,
+        FPictures.push_back({FAddresses.ScheduleImagesURL + fields.Image,
                              QStringLiteral("show \"%1\" (%2)").arg(fields.Name, DayName)});
 }
 
@@ -335,5 +343,5 @@ void TConfigurationCheck::ScheduleTile(const QString& Icon, const QString& Title
                                    "tab on a day without one.")
                         .arg(FDays.size()),
                     QStringLiteral("List seven <Day> elements, Sunday first."));
-    Tile(QStringLiteral("the schedule page"), Title, FSettings.IconsFolder, Icon);
+    Tile(QStringLiteral("the schedule page"), Title, FAddresses.IconsURL, Icon);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "checker/check_report.h"
+#include "core/station_addresses.h"
 #include "core/station_walk.h"
 
 #include <QDate>
@@ -32,6 +33,8 @@ public:
     void Run(const TXMLNode& Root);
 
     const TStationSettings& Settings() const { return FSettings; }
+    // The addresses the window would hold once the walk is through.
+    const TStationAddresses& Addresses() const { return FAddresses; }
     const std::vector<TQueuedPicture>& Pictures() const { return FPictures; }
     QJsonObject ScheduleSection() const { return FSchedule; }
 
@@ -59,8 +62,8 @@ private:
     void Show(const TXMLNode& Show, const QString& DayName) override;
     void DayEnd(const QString& DayName) override;
 
-    // The tile the window would add, with its picture queued.
-    void Tile(const QString& Becomes, const QString& Title, const QString& IconFolder, const QString& Icon,
+    // The tile the window would add, with its picture queued from the folder at FolderURL.
+    void Tile(const QString& Becomes, const QString& Title, const QString& FolderURL, const QString& Icon,
               const QString& Link = QString());
     void CheckText(const QString& Where, const QString& Text);
     void Error(const QString& Where, const QString& Problem, const QString& Advice);
@@ -68,7 +71,7 @@ private:
     QString Here() const;
 
     TCheckReport& FReport;
-    QString FStationURL;
+    TStationAddresses FAddresses;
     QDate FToday;
     TFetchDocument FFetchSchedule;
 
@@ -78,7 +81,6 @@ private:
     std::vector<TQueuedPicture> FPictures;
 
     // The schedule being read.
-    QString FScheduleImagesURL;
     QJsonObject FSchedule;
     QJsonArray FDays;
     QJsonObject FDay;

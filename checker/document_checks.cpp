@@ -6,21 +6,24 @@
 #include "core/now_playing_document.h"
 #include "core/update_document.h"
 #include "core/xml_document.h"
-#include "platform/http/fetched_document.h"
-#include "platform/http/net_http_client.h"
+#include "platform/http/document_fetcher.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 
 namespace {
 
-// Fetches and parses as a poll does; a failure is reported and leaves no document.
-bool Fetch(TNetHTTPRequest& Request, const QString& URL, const TFetchBounds& Bounds, TXMLDocument& Into,
-           QJsonObject& Section)
+// Fetches and parses as a poll does; a failure is reported and leaves no
+// document. A redirect on the way is warned of under Document.
+bool Fetch(TCheckReport& Report, const QString& Document, TDocumentFetcher& Fetcher, const QString& URL,
+           const TFetchBounds& Bounds, TXMLDocument& Into, QJsonObject& Section)
 {
-    const TFetchedText fetched = FetchText(Request, URL, Bounds);
+    const TFetchedText fetched = Fetcher.FetchTextNow(URL, Bounds);
     if (fetched.Received)
         Section.insert(QStringLiteral("status"), fetched.StatusCode);
+    if (fetched.Redirects > 0)
+        Section.insert(QStringLiteral("redirectedTo"), fetched.FinalURL);
+    AddRedirectWarning(Report, Document, URL, fetched.FinalURL, fetched.Redirects);
     const QString failure = ReadFetchedDocument(fetched, Into);
     if (!failure.isEmpty())
         Section.insert(QStringLiteral("error"), failure);
@@ -29,7 +32,7 @@ bool Fetch(TNetHTTPRequest& Request, const QString& URL, const TFetchBounds& Bou
 
 }  // namespace
 
-QString CheckNowPlaying(TCheckReport& Report, TNetHTTPRequest& Request, const QString& MetaDataURL)
+QString CheckNowPlaying(TCheckReport& Report, TDocumentFetcher& Fetcher, const QString& MetaDataURL)
 {
     const QString document = QStringLiteral("now-playing");
     QJsonObject& section = Report.NowPlaying;
@@ -39,8 +42,8 @@ QString CheckNowPlaying(TCheckReport& Report, TNetHTTPRequest& Request, const QS
 
     TXMLDocument nowPlaying;
     // Bounded as the player's poll is.
-    const bool fetched = Fetch(Request, MetaDataURL, {DocumentLimits::NowPlaying, DocumentLimits::NowPlayingTransferMs},
-                               nowPlaying, section);
+    const bool fetched = Fetch(Report, document, Fetcher, MetaDataURL,
+                               {DocumentLimits::NowPlaying, DocumentLimits::NowPlayingTransferMs}, nowPlaying, section);
     const TNowPlayingReading reading = ReadNowPlayingDocument(nowPlaying);
     section.insert(QStringLiteral("line"), reading.Line);
     section.insert(QStringLiteral("picture"), reading.PictureURL);
@@ -78,14 +81,14 @@ QString CheckNowPlaying(TCheckReport& Report, TNetHTTPRequest& Request, const QS
     return reading.PictureURL;
 }
 
-void CheckUpdate(TCheckReport& Report, TNetHTTPRequest& Request, const QString& UpdateURL)
+void CheckUpdate(TCheckReport& Report, TDocumentFetcher& Fetcher, const QString& UpdateURL)
 {
     const QString document = QStringLiteral("update");
     QJsonObject& section = Report.Update;
     section.insert(QStringLiteral("address"), UpdateURL);
 
     TXMLDocument update;
-    if (!Fetch(Request, UpdateURL, {DocumentLimits::UpdateDocument}, update, section)) {
+    if (!Fetch(Report, document, Fetcher, UpdateURL, {DocumentLimits::UpdateDocument}, update, section)) {
         // No update document is no fault: the player simply shows no notice.
         section.insert(QStringLiteral("showsNotice"), false);
         return;

@@ -3,8 +3,7 @@
 #include "core/app_error.h"
 #include "core/document_limits.h"
 #include "core/string_list.h"
-#include "platform/http/net_http_client.h"
-#include "platform/images/picture_decoder.h"
+#include "platform/http/document_fetcher.h"
 
 #include <QJsonObject>
 
@@ -18,7 +17,7 @@ constexpr int LargestShownSide = 1000;
 
 }  // namespace
 
-void CheckPictures(TCheckReport& Report, TNetHTTPRequest& Request, const std::vector<TQueuedPicture>& Pictures)
+void CheckPictures(TCheckReport& Report, TDocumentFetcher& Fetcher, const std::vector<TQueuedPicture>& Pictures)
 {
     TStringList<> checked;
     for (const TQueuedPicture& picture : Pictures) {
@@ -27,11 +26,19 @@ void CheckPictures(TCheckReport& Report, TNetHTTPRequest& Request, const std::ve
         checked.Add(picture.Address);
 
         QJsonObject entry{{QStringLiteral("address"), picture.Address}, {QStringLiteral("shownBy"), picture.ShownBy}};
-        try {
-            QByteArray body;
-            Request.MaxBodyBytes = DocumentLimits::Picture;
-            const int status = Request.Get(picture.Address, body);
-            entry.insert(QStringLiteral("status"), status);
+        // Decoded as it is, to tell its size: the player decodes it no larger than it shows.
+        const TPictureDownload download = Fetcher.FetchPictureNow(
+            picture.Address, {DocumentLimits::Picture, TNetHTTPRequest::MaxWholeTransferTimeout, QSize()});
+        // An answer came (whatever became of its bytes): its status, and where it came from.
+        if (download.Status != 0) {
+            entry.insert(QStringLiteral("status"), download.Status);
+            if (download.Redirects > 0)
+                entry.insert(QStringLiteral("redirectedTo"), download.FinalURL);
+            AddRedirectWarning(Report, Document, picture.Address, download.FinalURL, download.Redirects);
+        }
+        if (download.Outcome == TPictureDownload::TOutcome::Picture ||
+            download.Outcome == TPictureDownload::TOutcome::Status) {
+            const int status = download.Status;
             if (status != 200) {
                 Report.Add(TGrade::Error, Document, picture.Address,
                            QStringLiteral("The server answered %1: %2 shows the station logo instead.")
@@ -39,10 +46,10 @@ void CheckPictures(TCheckReport& Report, TNetHTTPRequest& Request, const std::ve
                                .arg(picture.ShownBy),
                            QStringLiteral("Put the picture at this address, or correct its file name."));
             } else {
-                const QImage image = DecodePicture(body);
+                const QImage& image = download.Picture;
                 entry.insert(QStringLiteral("width"), image.width());
                 entry.insert(QStringLiteral("height"), image.height());
-                entry.insert(QStringLiteral("bytes"), body.size());
+                entry.insert(QStringLiteral("bytes"), download.BodyBytes);
                 entry.insert(QStringLiteral("decoded"), true);
                 if (image.width() > LargestShownSide || image.height() > LargestShownSide)
                     Report.Add(TGrade::Warning, Document, picture.Address,
@@ -52,11 +59,19 @@ void CheckPictures(TCheckReport& Report, TNetHTTPRequest& Request, const std::ve
                                    .arg(picture.ShownBy),
                                QStringLiteral("Scale it to at most %1 pixels a side.").arg(LargestShownSide));
             }
-        } catch (const std::exception& error) {
+        } else if (download.FormatRefused) {
+            // Never decoded: the player meets it as bytes that do not decode.
             entry.insert(QStringLiteral("decoded"), false);
-            entry.insert(QStringLiteral("error"), MessageOf(error));
+            entry.insert(QStringLiteral("error"), download.Error);
             Report.Add(TGrade::Error, Document, picture.Address,
-                       QStringLiteral("%1 %2 stays empty.").arg(MessageOf(error), picture.ShownBy),
+                       QStringLiteral("%1 %2 stays empty.").arg(download.Error, picture.ShownBy),
+                       QStringLiteral("Serve a PNG or JPEG picture at this address (the player draws no SVG)."));
+        } else {
+            // No connection, a time-out, bytes that are no picture.
+            entry.insert(QStringLiteral("decoded"), false);
+            entry.insert(QStringLiteral("error"), download.Error);
+            Report.Add(TGrade::Error, Document, picture.Address,
+                       QStringLiteral("%1 %2 stays empty.").arg(download.Error, picture.ShownBy),
                        QStringLiteral("Serve a PNG or JPEG picture at this address."));
         }
         Report.Pictures.append(entry);

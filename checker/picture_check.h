@@ -5,8 +5,8 @@
 
 #include <vector>
 
-class TNetHTTPRequest;
+class TDocumentFetcher;
 
 // Fetches every picture the player would load, once per address as the image
 // loader does (letter case ignored), and decodes it with the player's decoder.
-void CheckPictures(TCheckReport& Report, TNetHTTPRequest& Request, const std::vector<TQueuedPicture>& Pictures);
+void CheckPictures(TCheckReport& Report, TDocumentFetcher& Fetcher, const std::vector<TQueuedPicture>& Pictures);

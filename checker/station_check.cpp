@@ -9,8 +9,7 @@
 #include "core/station_documents.h"
 #include "core/station_url.h"
 #include "core/xml_document.h"
-#include "platform/http/fetched_document.h"
-#include "platform/http/net_http_client.h"
+#include "platform/http/document_fetcher.h"
 #include "platform/settings/station_setting.h"
 
 #include <QElapsedTimer>
@@ -22,13 +21,13 @@ namespace {
 
 // The configuration as the player fetches it: the status is not examined,
 // and whatever body arrives is parsed.
-bool ReadConfiguration(TCheckReport& Report, TNetHTTPRequest& Request, const QString& URL, TXMLDocument& Document)
+bool ReadConfiguration(TCheckReport& Report, TDocumentFetcher& Fetcher, const QString& URL, TXMLDocument& Document)
 {
     QJsonObject& section = Report.Configuration;
     section.insert(QStringLiteral("address"), URL);
     QElapsedTimer clock;
     clock.start();
-    const TFetchedText fetched = FetchText(Request, URL, {DocumentLimits::StationConfig});
+    const TFetchedText fetched = Fetcher.FetchTextNow(URL, {DocumentLimits::StationConfig});
     if (fetched.Received) {
         section.insert(QStringLiteral("status"), fetched.StatusCode);
         section.insert(QStringLiteral("milliseconds"), int(clock.elapsed()));
@@ -39,6 +38,11 @@ bool ReadConfiguration(TCheckReport& Report, TNetHTTPRequest& Request, const QSt
                        QStringLiteral("The server answered %1; the player reads the body all the same.")
                            .arg(fetched.StatusCode),
                        QStringLiteral("Serve the configuration with status 200."));
+        if (fetched.Redirects > 0)
+            section.insert(QStringLiteral("redirectedTo"), fetched.FinalURL);
+        AddRedirectWarning(Report, QStringLiteral("configuration"), URL, fetched.FinalURL, fetched.Redirects,
+                           QStringLiteral("Serve the configuration at this address, or give the player the station "
+                                          "address it ends at."));
     }
     const QString noData = QString::fromLatin1(StationDocuments::NoDataMessage);
     if (const QString failure = ReadFetchedDocument(fetched, Document); !failure.isEmpty()) {
@@ -69,16 +73,14 @@ void CheckHTTPS(TCheckReport& Report, const TCheckOptions& Options)
     TNetHTTPClient client;
     client.ConnectionTimeout = std::min(Options.TimeoutSeconds, 2) * 1000;
     client.ResponseTimeout = client.ConnectionTimeout;
-    TNetHTTPRequest request(client);
-    request.MaxBodyBytes = DocumentLimits::StationConfig;
-    try {
-        if (request.Get(secure + QLatin1String(StationDocuments::ConfigurationPath)).StatusCode == 200)
-            Report.Add(TGrade::Warning, QStringLiteral("configuration"), Options.StationURL,
-                       QStringLiteral("The station is read over http, and %1 answers over https too.").arg(secure),
-                       QStringLiteral("Give the player the https address."));
-    } catch (const std::exception&) {
-        // No https: nothing to suggest.
-    }
+    TDocumentFetcher fetcher(client);
+    const TFetchedText answer = fetcher.FetchTextNow(secure + QLatin1String(StationDocuments::ConfigurationPath),
+                                                     {DocumentLimits::StationConfig});
+    // No https (no answer at all): nothing to suggest.
+    if (answer.Received && answer.StatusCode == 200)
+        Report.Add(TGrade::Warning, QStringLiteral("configuration"), Options.StationURL,
+                   QStringLiteral("The station is read over http, and %1 answers over https too.").arg(secure),
+                   QStringLiteral("Give the player the https address."));
 }
 
 }  // namespace
@@ -96,18 +98,21 @@ TCheckReport RunStationCheck(const TCheckOptions& Options)
     TNetHTTPClient client;
     client.ConnectionTimeout = Options.TimeoutSeconds * 1000;
     client.ResponseTimeout = Options.TimeoutSeconds * 1000;
-    TNetHTTPRequest request(client);
+    // The player's download service, in line: the same client settings,
+    // bounds and outcomes as the window's fetches.
+    TDocumentFetcher fetcher(client);
 
     TXMLDocument configuration;
-    if (!ReadConfiguration(report, request, Options.StationURL + QLatin1String(StationDocuments::ConfigurationPath),
+    if (!ReadConfiguration(report, fetcher, Options.StationURL + QLatin1String(StationDocuments::ConfigurationPath),
                            configuration))
         return report;
     report.StationRead = true;
 
-    auto fetchDocument = [&request](const QString& URL, TXMLDocument& Document) {
+    auto fetchDocument = [&fetcher, &report](const QString& URL, TXMLDocument& Document) {
         // The schedule's status is not examined either.
-        if (const QString failure = ReadFetchedDocument(FetchText(request, URL, {DocumentLimits::Schedule}), Document);
-            !failure.isEmpty())
+        const TFetchedText fetched = fetcher.FetchTextNow(URL, {DocumentLimits::Schedule});
+        AddRedirectWarning(report, QStringLiteral("schedule"), URL, fetched.FinalURL, fetched.Redirects);
+        if (const QString failure = ReadFetchedDocument(fetched, Document); !failure.isEmpty())
             throw EAppError(failure);
     };
     TConfigurationCheck check(report, Options.StationURL, Options.Today, fetchDocument);
@@ -115,17 +120,17 @@ TCheckReport RunStationCheck(const TCheckOptions& Options)
     report.Schedule = check.ScheduleSection();
 
     std::vector<TQueuedPicture> pictures = check.Pictures();
-    const QString nowPlayingPicture = CheckNowPlaying(report, request, check.Settings().MetaData);
+    const QString nowPlayingPicture = CheckNowPlaying(report, fetcher, check.Addresses().MetaDataURL);
     if (!nowPlayingPicture.isEmpty())
         pictures.push_back({nowPlayingPicture, QStringLiteral("the On Now page")});
-    CheckPictures(report, request, pictures);
+    CheckPictures(report, fetcher, pictures);
 
     if (Options.CheckStream)
-        CheckStream(report, check.Settings().Stream);
+        CheckStream(report, check.Addresses().StreamURL);
     else
         report.Stream.insert(QStringLiteral("checked"), false);
 
-    CheckUpdate(report, request, Options.StationURL + QLatin1String(StationDocuments::UpdatePath));
+    CheckUpdate(report, fetcher, Options.StationURL + QLatin1String(StationDocuments::UpdatePath));
     CheckHTTPS(report, Options);
     return report;
 }

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 // Whether every header field of Fields (the text after "?") is one of the
@@ -48,8 +50,15 @@ bool IsWebPageAddress(const QString& URL)
     return kind == TAddressKind::Web || kind == TAddressKind::AboutBlank;
 }
 
+bool HoldsControlCharacter(const QString& Text)
+{
+    return std::any_of(Text.begin(), Text.end(), [](QChar C) { return C.unicode() < 0x20 || C.unicode() == 0x7F; });
+}
+
 bool IsDesktopAddress(const QString& URL)
 {
+    if (HoldsControlCharacter(URL))
+        return false;
     switch (ClassifyAddress(URL)) {
     case TAddressKind::Web:
         return true;

@@ -1,6 +1,7 @@
 #include "core/now_playing_document.h"
 
 #include "core/app_error.h"
+#include "core/now_playing_line.h"
 #include "core/xml_document.h"
 
 TNowPlayingReading ReadNowPlayingDocument(const TXMLDocument& Document)
@@ -21,7 +22,7 @@ TNowPlayingReading ReadNowPlayingDocument(const TXMLDocument& Document)
         const QString line = root.ChildNode(QStringLiteral("LIVETEXT")).Text();
         const QString pictureURL = root.ChildNode(QStringLiteral("LIVEURL")).Text();
         reading.Usable = true;
-        reading.Line = line;
+        reading.Line = CleanedNowPlayingLine(line);
         reading.PictureURL = pictureURL;
     } catch (const EAppError& error) {
         reading.Reason = error.Message();

@@ -12,7 +12,8 @@ struct TNowPlayingReading {
     // The root's LIVETEXT and LIVEURL could be read as text (either may be
     // missing or empty, and then reads as the empty text).
     bool Usable = false;
-    // LIVETEXT when usable, otherwise the no-data line.
+    // LIVETEXT when usable, cleaned to be shown (CleanedNowPlayingLine),
+    // otherwise the no-data line.
     QString Line;
     // LIVEURL when usable; unusable documents leave the last address in place.
     QString PictureURL;

@@ -131,5 +131,6 @@ QString PlayerCommandUsage(const QString& ProgramName)
 
 QString PlayerVersionText(const QString& ProgramName)
 {
-    return QStringLiteral("%1 %2 (Build %3)\n").arg(ProgramName, QStringLiteral(TOLVANE_PROJECT_VERSION), PlayerBuildNumber);
+    return QStringLiteral("%1 %2 (Build %3)\n")
+        .arg(ProgramName, QLatin1String(PlayerVersion::Project), PlayerBuildNumber);
 }

@@ -9,6 +9,11 @@ bool SortsAfter(const QString& A, const QString& B)
     return std::lexicographical_compare(B.utf16(), B.utf16() + B.size(), A.utf16(), A.utf16() + A.size());
 }
 
+QString PlayerVersionLine()
+{
+    return QStringLiteral("Version %1 (Build %2)").arg(QLatin1String(PlayerVersion::Version), PlayerBuildNumber);
+}
+
 bool AnnouncesNewerBuild(const QString& Version)
 {
     return SortsAfter(Version, PlayerBuildNumber);

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "core/player_version.h"
+
 #include <QString>
 
-// The player's own build number, as its version line shows it ("Version 1.1
-// (Build 4)"). The update document names a build by a text compared with it.
-inline const QString PlayerBuildNumber = QStringLiteral("4");
+// The player's own build number, as its version line shows it. The update
+// document names a build by a text compared with it.
+inline const QString PlayerBuildNumber = QString::fromLatin1(PlayerVersion::Build);
+
+// The version line the fourth tap on the logo shows: "Version 1.1 (Build 4)".
+QString PlayerVersionLine();
 
 // True when A sorts strictly after B by UTF-16 code units, left to right:
 // at the first difference the larger unit wins, and a proper prefix sorts

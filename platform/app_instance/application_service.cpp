@@ -4,7 +4,6 @@
 #include "core/log_categories.h"
 
 #include <QDBusError>
-#include <QDBusMessage>
 
 const QString TApplicationService::BusName = DesktopIdentity::AppId;
 const QString TApplicationService::ObjectPath = QStringLiteral("/org/tolvane/RadioPlayer");
@@ -16,21 +15,6 @@ const QString TApplicationService::CannotPlayError = QStringLiteral("org.tolvane
 
 namespace {
 
-// RequestName's flag and answers (the bus's own numbers).
-constexpr uint DoNotQueue = 4;
-constexpr uint PrimaryOwner = 1;
-constexpr uint Exists = 3;
-constexpr uint AlreadyOwner = 4;
-
-// The bus daemon answers at once; this only bounds a daemon that hangs.
-constexpr int BusTimeoutMs = 5000;
-
-QDBusMessage BusDaemonCall(const QString& Method)
-{
-    return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                          QStringLiteral("org.freedesktop.DBus"), Method);
-}
-
 void Run(const std::function<void()>& Handler)
 {
     if (Handler)
@@ -39,53 +23,28 @@ void Run(const std::function<void()>& Handler)
 
 }   // namespace
 
-TApplicationService::TApplicationService(QObject* Parent) : QObject(Parent) {}
+TApplicationService::TApplicationService(QObject* Parent) : QObject(Parent), FName(BusName, ObjectPath) {}
 
-TApplicationService::~TApplicationService()
-{
-    if (!FBus)
-        return;
-    if (FNameOwned) {
-        QDBusMessage release = BusDaemonCall(QStringLiteral("ReleaseName"));
-        release << BusName;
-        FBus->call(release, QDBus::NoBlock);
-    }
-    if (FObjectRegistered)
-        FBus->unregisterObject(ObjectPath);
-}
+TApplicationService::~TApplicationService() = default;
 
 TApplicationService::TClaim TApplicationService::Claim(const QDBusConnection& Bus)
 {
-    FBus = Bus;
-    if (!FBus->isConnected()) {
-        FClaimError = FBus->lastError().message();
+    if (!Bus.isConnected()) {
+        FClaimError = Bus.lastError().message();
         return TClaim::NoBus;
     }
-    // Offered before the name is taken, so the first call to the name finds it.
-    if (!FBus->registerObject(ObjectPath, this, QDBusConnection::ExportAllSlots)) {
-        FClaimError = QStringLiteral("the object %1 could not be offered: %2")
-                          .arg(ObjectPath, FBus->lastError().message());
+    if (!FName.Offer(Bus, this, QDBusConnection::ExportAllSlots)) {
+        FClaimError = FName.Error();
         return TClaim::Failed;
     }
-    FObjectRegistered = true;
-
-    QDBusMessage request = BusDaemonCall(QStringLiteral("RequestName"));
-    request << BusName << DoNotQueue;
-    const QDBusMessage reply = FBus->call(request, QDBus::Block, BusTimeoutMs);
-    const uint answer = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
-                            ? reply.arguments().constFirst().toUInt()
-                            : 0;
-    if (answer == PrimaryOwner || answer == AlreadyOwner) {
-        FNameOwned = true;
+    const TBusName::TResult result = FName.Request();
+    if (result.Answer == TBusName::TAnswer::Owned)
         return TClaim::Owned;
-    }
-    FBus->unregisterObject(ObjectPath);
-    FObjectRegistered = false;
-    if (answer == Exists)
+    // Not this process's name: its object is not offered either.
+    FName.Withdraw();
+    if (result.Answer == TBusName::TAnswer::OwnedElsewhere)
         return TClaim::OwnedElsewhere;
-    FClaimError = reply.type() == QDBusMessage::ErrorMessage
-                      ? reply.errorMessage()
-                      : QStringLiteral("the bus answered %1 when asked for %2").arg(answer).arg(BusName);
+    FClaimError = result.Error;
     return TClaim::Failed;
 }
 

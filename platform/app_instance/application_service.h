@@ -22,6 +22,8 @@
 // once its event loop runs. Any process of the same desktop session may ask,
 // as with the media controls: the session bus admits only that user.
 
+#include "platform/dbus/bus_name.h"
+
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QObject>
@@ -30,7 +32,6 @@
 #include <QVariantMap>
 
 #include <functional>
-#include <optional>
 
 class TApplicationService : public QObject, protected QDBusContext {
     Q_OBJECT
@@ -89,8 +90,6 @@ private:
     // Answers the call with GivingWayError and goes, when this player gives way.
     bool GiveWay();
 
-    std::optional<QDBusConnection> FBus;
-    bool FObjectRegistered = false;
-    bool FNameOwned = false;
+    TBusName FName;
     QString FClaimError;
 };

@@ -16,6 +16,8 @@ TFetchedText FetchText(TNetHTTPRequest& Request, const QString& URL, const TFetc
         outcome.StatusCode = response.StatusCode;
         outcome.BodyBytes = response.BodyBytes;
         outcome.ContentType = response.ContentType;
+        outcome.FinalURL = std::move(response.FinalURL);
+        outcome.Redirects = response.Redirects;
         outcome.Text = std::move(response.ContentAsString);
         outcome.Received = true;
     } catch (const ENetHTTPCancelled&) {

@@ -18,6 +18,8 @@ struct TFetchedText {
     int StatusCode = 0;
     qint64 BodyBytes = 0;
     QByteArray ContentType;
+    QString FinalURL;        // where the answer came from, after any redirects
+    int Redirects = 0;
     QString Text;
     QString Error;
 };

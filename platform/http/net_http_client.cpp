@@ -157,6 +157,8 @@ struct TNetHTTPRequest::TTransfer {
     struct TResult {
         long StatusCode = 0;
         QByteArray ContentType;
+        QString FinalURL;
+        long Redirects = 0;
     };
 
     TResult Run(const TNetHTTPClient& Client, const QString& URL, qint64 Limit, int WholeTimeoutMs,
@@ -450,6 +452,11 @@ TNetHTTPRequest::TTransfer::TResult TNetHTTPRequest::TTransfer::Run(const TNetHT
     const char* contentType = nullptr;
     if (curl_easy_getinfo(Handle, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
         result.ContentType = contentType;
+    result.FinalURL = URL;
+    const char* finalURL = nullptr;
+    if (curl_easy_getinfo(Handle, CURLINFO_REDIRECT_COUNT, &result.Redirects) == CURLE_OK && result.Redirects > 0 &&
+        curl_easy_getinfo(Handle, CURLINFO_EFFECTIVE_URL, &finalURL) == CURLE_OK && finalURL)
+        result.FinalURL = QString::fromUtf8(finalURL);
     return result;
 }
 
@@ -617,8 +624,14 @@ TNetHTTPRequest::~TNetHTTPRequest() = default;
 
 TNetHTTPRequest::TResponse TNetHTTPRequest::Get(const QString& URL)
 {
+    FFinalURL.clear();
+    FRedirects = 0;
     const auto result = FTransfer->Run(FClient, URL, MaxBodyBytes, WholeTransferTimeout, FCancellation.get());
+    FFinalURL = result.FinalURL;
+    FRedirects = int(result.Redirects);
     TResponse response;
+    response.FinalURL = result.FinalURL;
+    response.Redirects = int(result.Redirects);
     response.StatusCode = int(result.StatusCode);
     response.ContentAsString = DecodeHTTPBody(FTransfer->Body, result.ContentType);
     response.ContentType = result.ContentType;
@@ -629,7 +642,11 @@ TNetHTTPRequest::TResponse TNetHTTPRequest::Get(const QString& URL)
 
 int TNetHTTPRequest::Get(const QString& URL, QByteArray& Body)
 {
+    FFinalURL.clear();
+    FRedirects = 0;
     const auto result = FTransfer->Run(FClient, URL, MaxBodyBytes, WholeTransferTimeout, FCancellation.get());
+    FFinalURL = result.FinalURL;
+    FRedirects = int(result.Redirects);
     Body = std::move(FTransfer->Body);
     FTransfer->Body = QByteArray();
     return int(result.StatusCode);

@@ -136,6 +136,8 @@ public:
         QString ContentAsString;   // decoded by the Content-Type charset, UTF-8 by default
         QByteArray ContentType;    // as the server sent it; empty when it sent none
         qint64 BodyBytes = 0;      // the body's size as received (after gzip inflation)
+        QString FinalURL;          // where the answer came from: URL, or where its redirects led
+        int Redirects = 0;         // how many redirects led there
     };
 
     // The body as text. Throws ENetHTTPClientException when the transfer fails;
@@ -159,6 +161,12 @@ public:
     // during the body; an error status is an answer like any other.
     TStreamEnd Stream(const QString& URL, THTTPStreamReceiver& Receiver, int WholeTimeoutMs = 0);
 
+    // Of the last Get that completed: where the answer came from (the address
+    // asked for, or where its redirects led, as libcurl encoded it) and how
+    // many redirects led there. Empty and 0 after a Get that failed.
+    QString FinalURL() const { return FFinalURL; }
+    int Redirects() const { return FRedirects; }
+
     // The largest body the next transfers accept, in bytes; a larger one fails
     // while it arrives, with a message naming the address and the limit.
     qint64 MaxBodyBytes = DefaultMaxBodyBytes;
@@ -175,6 +183,8 @@ public:
 private:
     TCancelToken FCancellation;
     TNetHTTPClient& FClient;
+    QString FFinalURL;
+    int FRedirects = 0;
     struct TTransfer;
     std::unique_ptr<TTransfer> FTransfer;
 };

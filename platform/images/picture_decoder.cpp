@@ -9,9 +9,10 @@ namespace {
 
 // The format of the pictures stations send, told by their first bytes. Named
 // to the reader, it takes that one decoder (PNG and BMP are Qt's own; JPEG,
-// GIF and WebP one plug-in each); a reader left to find the format in the
-// content loads every image plug-in there is (SVG, TIFF, MNG... with their
-// libraries, 1.4 MiB of a process that shows PNG icons) to ask each.
+// GIF and WebP one plug-in each). A reader left to find the format in the
+// content would load every image plug-in there is (SVG, TIFF, MNG... with
+// their libraries) to ask each, and would hand an SVG drawing to a renderer
+// that opens the local files it names; so bytes of any other kind are refused.
 QByteArray FormatBySignature(const QByteArray& Bytes)
 {
     if (Bytes.startsWith("\x89PNG\r\n\x1a\n"))
@@ -31,23 +32,24 @@ QByteArray FormatBySignature(const QByteArray& Bytes)
 
 QImage DecodePicture(const QByteArray& Bytes, QSize ShownAt)
 {
+    const QByteArray format = FormatBySignature(Bytes);
+    if (format.isEmpty())
+        throw EPictureFormatRefused(QStringLiteral("The picture is no PNG, JPEG, GIF, WebP or BMP picture."));
+
     QBuffer buffer;
     buffer.setData(Bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    const QByteArray format = FormatBySignature(Bytes);
-    if (!format.isEmpty()) {
-        // Only that decoder: a reader free to detect would still ask every
-        // plug-in whether it knows the name, loading each to ask.
-        reader.setFormat(format);
-        reader.setAutoDetectImageFormat(false);
-    } else {
-        reader.setDecideFormatFromContent(true);
-    }
+    // Only that decoder: a reader free to detect would still ask every
+    // plug-in whether it knows the name, loading each to ask.
+    reader.setFormat(format);
+    reader.setAutoDetectImageFormat(false);
+    reader.setAutoTransform(true);
 
     // The header tells the size before any pixel is decoded; a picture that
     // declares an absurd size is refused here. The reader's own allocation
     // limit still guards the formats that cannot tell their size beforehand.
+    // The limits hold for either side, so the stored size serves.
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > MaxPictureSide || size.height() > MaxPictureSide ||
                            qint64(size.width()) * size.height() > MaxPicturePixels))
@@ -56,7 +58,11 @@ QImage DecodePicture(const QByteArray& Bytes, QSize ShownAt)
                             .arg(size.height()));
 
     // Decoded no larger than it is shown: a 5000 x 5000 picture on an 85 x 85
-    // tile would otherwise keep 100 MB of pixels. Never enlarged here.
+    // tile would otherwise keep 100 MB of pixels. Never enlarged here. The
+    // reader scales the picture as stored and turns it upright afterwards, so
+    // for a picture lying on its side the shown size is turned too.
+    if (reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
+        ShownAt.transpose();
     if (size.isValid() && ShownAt.isValid() && !ShownAt.isEmpty() &&
         (size.width() > ShownAt.width() || size.height() > ShownAt.height()))
         reader.setScaledSize(size.scaled(ShownAt, Qt::KeepAspectRatioByExpanding)

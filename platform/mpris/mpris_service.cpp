@@ -6,8 +6,6 @@
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 
 #include <algorithm>
 #include <cmath>
@@ -25,75 +23,43 @@ const QString PlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 // (ids under /org/mpris are reserved for the interface itself).
 const QString TrackId = QStringLiteral("/org/tolvane/RadioPlayer/LiveStream");
 
-// RequestName's flag and answers (the bus's own numbers).
-constexpr uint DoNotQueue = 4;
-constexpr uint PrimaryOwner = 1;
-constexpr uint AlreadyOwner = 4;
-
-// The bus daemon answers at once; this only bounds a daemon that hangs.
-constexpr int BusTimeoutMs = 5000;
-
-QDBusMessage BusDaemonCall(const QString& Method)
-{
-    return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                          QStringLiteral("org.freedesktop.DBus"), Method);
-}
-
 }   // namespace
 
-TMprisService::TMprisService(QObject* Parent) : QObject(Parent)
+TMprisService::TMprisService(QObject* Parent) : QObject(Parent), FName(BusName, ObjectPath)
 {
     // Children of the object: the bus exports them as its interfaces.
     new TMprisRootAdaptor(this);
     new TMprisPlayerAdaptor(this);
 }
 
-TMprisService::~TMprisService()
-{
-    if (!FBus)
-        return;
-    if (FNameOwned) {
-        QDBusMessage release = BusDaemonCall(QStringLiteral("ReleaseName"));
-        release << BusName;
-        FBus->call(release, QDBus::NoBlock);
-    }
-    if (FObjectRegistered)
-        FBus->unregisterObject(ObjectPath);
-}
+TMprisService::~TMprisService() = default;
 
 void TMprisService::Register(const QDBusConnection& Bus)
 {
-    FBus = Bus;
-    if (!FBus->isConnected()) {
+    if (!Bus.isConnected()) {
         qCWarning(LogUi) << "No session bus, so the desktop's media controls cannot reach the player:"
-                         << FBus->lastError().message();
+                         << Bus.lastError().message();
         return;
     }
-    if (!FBus->registerObject(ObjectPath, this, QDBusConnection::ExportAdaptors)) {
-        qCWarning(LogUi) << "The media-player object could not be offered on the session bus:"
-                         << FBus->lastError().message();
+    if (!FName.Offer(Bus, this, QDBusConnection::ExportAdaptors)) {
+        qCWarning(LogUi).noquote() << "The media-player object could not be offered on the session bus:"
+                                   << FName.Error();
         return;
     }
-    FObjectRegistered = true;
-
-    QDBusMessage request = BusDaemonCall(QStringLiteral("RequestName"));
-    request << BusName << DoNotQueue;
-    auto* answer = new QDBusPendingCallWatcher(FBus->asyncCall(request, BusTimeoutMs), this);
-    connect(answer, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
-        call->deleteLater();
-        const QDBusPendingReply<uint> reply = *call;
-        if (reply.isError()) {
-            qCWarning(LogUi) << "The bus did not give the player its media-player name" << BusName << ":"
-                             << reply.error().message();
+    FName.RequestLater(this, [this](const TBusName::TResult& Result) {
+        switch (Result.Answer) {
+        case TBusName::TAnswer::Owned:
+            emit NameOwnedChanged(true);
             return;
-        }
-        if (reply.value() != PrimaryOwner && reply.value() != AlreadyOwner) {
+        case TBusName::TAnswer::OwnedElsewhere:
             qCWarning(LogUi) << "Another process owns" << BusName
                              << "- the desktop's media controls drive that one, not this player";
             return;
+        case TBusName::TAnswer::Failed:
+            qCWarning(LogUi) << "The bus did not give the player its media-player name" << BusName << ":"
+                             << Result.Error;
+            return;
         }
-        FNameOwned = true;
-        emit NameOwnedChanged(true);
     });
 }
 
@@ -131,12 +97,12 @@ void TMprisService::Publish(const TMprisState& State)
 
 void TMprisService::SendPropertiesChanged(const QVariantMap& Changed)
 {
-    if (!FObjectRegistered)
+    if (!FName.Offered())
         return;
     QDBusMessage signal = QDBusMessage::createSignal(ObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
                                                      QStringLiteral("PropertiesChanged"));
     signal << PlayerInterface << Changed << QStringList();
-    FBus->send(signal);
+    FName.Bus().send(signal);
 }
 
 void TMprisService::Run(const std::function<void()>& Handler) const

@@ -16,6 +16,7 @@
 // UI thread only: the bus delivers the desktop's calls to the thread this
 // object lives in.
 
+#include "platform/dbus/bus_name.h"
 #include "platform/mpris/mpris_state.h"
 
 #include <QDBusConnection>
@@ -23,7 +24,6 @@
 #include <QVariantMap>
 
 #include <functional>
-#include <optional>
 
 class TMprisService : public QObject {
     Q_OBJECT
@@ -42,7 +42,7 @@ public:
     // Offers the player on Bus. The object answers at once; the name follows
     // when the bus grants it (NameOwned then turns true).
     void Register(const QDBusConnection& Bus);
-    bool NameOwned() const { return FNameOwned; }
+    bool NameOwned() const { return FName.Owned(); }
 
     // The window's state as it is now. The desktop is told of exactly the
     // properties that differ from the last state published, and of nothing
@@ -75,8 +75,6 @@ private:
     void RequestVolume(double Volume);
     void SendPropertiesChanged(const QVariantMap& Changed);
 
-    std::optional<QDBusConnection> FBus;
-    bool FObjectRegistered = false;
-    bool FNameOwned = false;
+    TBusName FName;
     TMprisState FState;
 };

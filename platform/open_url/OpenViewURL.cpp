@@ -1,5 +1,6 @@
 #include "platform/open_url/OpenViewURL.h"
 
+#include "core/address_kind.h"
 #include "core/address_rules.h"
 #include "core/log_categories.h"
 
@@ -33,6 +34,12 @@ void SetAddressReceiver(TAddressReceiver AReceiver)
 
 bool OpenURL(const QString& URL)
 {
+    if (HoldsControlCharacter(URL)) {
+        // Quoted, so the log shows the control characters as escapes and the
+        // address stays on its one line; without its password.
+        qCWarning(LogUi) << "Not handing an address with a control character to the desktop:" << AddressForLog(URL);
+        return true;
+    }
     if (!IsDesktopAddress(URL))
         return true;
     if (Receiver())

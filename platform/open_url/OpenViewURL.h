@@ -10,7 +10,8 @@
 //
 // The addresses come from the station's server, so only http, https and plain
 // mailto addresses are handed over (see IsDesktopAddress); any other address is
-// dropped as silently as a call that finds no handler. One that passes goes
+// dropped as silently as a call that finds no handler, but for one holding a
+// control character (a line break, a tab), which the log names. One that passes goes
 // out exactly as written: letter case, blanks and non-ASCII text included, as
 // the station wrote it. The caller is never told the outcome: the result is
 // true in every case.

@@ -68,28 +68,20 @@ private:
 
 }   // namespace
 
-class SingleInstanceTest : public ::testing::Test {
+class SingleInstanceTest : public WithPrivateSessionBus<::testing::Test> {
 protected:
     void SetUp() override
     {
-#ifdef TOLVANE_THREAD_SANITIZER
-        GTEST_SKIP() << "starts a bus daemon, which a thread-sanitized process must not fork";
-#endif
-        Bus = std::make_unique<PrivateSessionBus>();
-        ASSERT_FALSE(Bus->Address.isEmpty()) << "dbus-daemon did not start";
+        WithPrivateSessionBus::SetUp();
+        if (!Bus)
+            return;
         Server.ServeEndlessAudio("/stream.mp3", TestAudioLoop(), 12000);
         Server.ServeText("/livedata/radioplayer.xml",
                          "<radioplayer><config><stream>" + Server.URL("/stream.mp3").toUtf8() +
                              "</stream></config></radioplayer>");
         Server.ServeText("/livedata/radioplayerupdate.xml", "<update/>");
     }
-    void TearDown() override
-    {
-        if (!Bus)
-            return;   // skipped
-        QDBusConnection::disconnectFromBus(ClientConnection);
-        Bus.reset();
-    }
+    void BusEnding() override { QDBusConnection::disconnectFromBus(ClientConnection); }
 
     // The player's environment: this session's private bus, the local
     // station, no sound, and no token of a launcher.
@@ -167,7 +159,6 @@ protected:
     }
 
     const QString ClientConnection = QStringLiteral("tolvane-test-session-client");
-    std::unique_ptr<PrivateSessionBus> Bus;
     LocalServer Server;
 };
 

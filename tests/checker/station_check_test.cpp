@@ -3,38 +3,32 @@
 // real executable.
 #include "checker/station_check.h"
 #include "tests/support/demo_station_process.h"
+#include "tests/support/file_open_watch.h"
 #include "tests/support/local_server.h"
+#include "tests/support/picture_bytes.h"
 #include "tests/support/raw_answer_server.h"
-
-#include <httplib.h>
+#include "tests/support/test_pictures.h"
 
 #include <QBuffer>
 #include <QDate>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <optional>
 
 namespace {
-
-QByteArray Png(int Width, int Height)
-{
-    QImage image(Width, Height, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // A small station with every kind of document; each row of the table below
 // breaks one thing of it.
@@ -84,7 +78,7 @@ protected:
         Server.ServeText("/livedata/radioplayerupdate.xml", Documents.Update);
         for (const char* picture : {"/icons/onnow.png", "/icons/schedule.png", "/icons/about.png", "/adverts/ad.png",
                                     "/shows/show.png"})
-            Server.ServeText(picture, Png(64, 64), "image/png");
+            Server.ServeText(picture, PngPicture(Qt::darkGreen, 64, 64), "image/png");
         Server.ServeEndlessAudio("/stream.mp3", TestAudioLoop(), 12000);
     }
 
@@ -171,40 +165,62 @@ TEST_P(BrokenStationTest, NamesTheFaultWithItsGrade)
 
 const TBrokenStation BrokenStations[] = {
     {"ChildNameInTheWrongCase",
-     [](TStationDocuments& d, LocalServer&) { Replace(d.Configuration, "<photo><visible>true</visible>", "<photo><Visible>true</Visible>"); },
+     [](TStationDocuments& d, LocalServer&) {
+         Replace(d.Configuration, "<photo><visible>true</visible>", "<photo><Visible>true</Visible>");
+     },
      TGrade::Error, "configuration", "is not read: the player reads <visible>", 2},
     {"FlagNeitherTrueNorFalse",
      [](TStationDocuments& d, LocalServer&) { Replace(d.Configuration, "<INFO><visible>true", "<INFO><visible>yes"); },
      TGrade::Warning, "configuration", "neither true nor false", 1},
-    {"MissingIconBecomesTheLogo",
-     [](TStationDocuments&, LocalServer& s) { s.Remove("/icons/about.png"); },
+    {"MissingIconBecomesTheLogo", [](TStationDocuments&, LocalServer& s) { s.Remove("/icons/about.png"); },
      TGrade::Error, "pictures", "shows the station logo instead", 2},
     {"MarkupInATitleStopsTheMenu",
-     [](TStationDocuments& d, LocalServer&) { Replace(d.Configuration, "<title>About</title>", "<title><b>About</b></title>"); },
+     [](TStationDocuments& d, LocalServer&) {
+         Replace(d.Configuration, "<title>About</title>", "<title><b>About</b></title>");
+     },
      TGrade::Error, "configuration", "stops building the menu", 2},
     {"PictureThatDoesNotDecode",
-     [](TStationDocuments&, LocalServer& s) { s.ServeText("/icons/onnow.png", "not a picture", "image/png"); },
+     [](TStationDocuments&, LocalServer& s) {
+         s.ServeText("/icons/onnow.png", QByteArray("\x89PNG\r\n\x1a\n", 8) + "broken off", "image/png");
+     },
+     TGrade::Error, "pictures", "stays empty", 2},
+    // The player draws no SVG: the tile stays empty, as for bytes that do not decode.
+    {"SvgPicture",
+     [](TStationDocuments&, LocalServer& s) {
+         s.ServeText("/icons/onnow.png", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\"/>",
+                     "image/svg+xml");
+     },
+     TGrade::Error, "pictures", "no PNG, JPEG, GIF, WebP or BMP picture. tile \"On Now\" stays empty", 2},
+    {"ErrorPageForAPicture",
+     [](TStationDocuments&, LocalServer& s) { s.ServeText("/icons/onnow.png", "<html>Moved</html>", "text/html"); },
      TGrade::Error, "pictures", "stays empty", 2},
     {"PictureFarLargerThanShown",
-     [](TStationDocuments&, LocalServer& s) { s.ServeText("/icons/onnow.png", Png(1600, 1200), "image/png"); },
+     [](TStationDocuments&, LocalServer& s) {
+         s.ServeText("/icons/onnow.png", PngPicture(Qt::darkGreen, 1600, 1200), "image/png");
+     },
      TGrade::Warning, "pictures", "far larger", 1},
     {"MarkupInTheNowPlayingLine",
-     [](TStationDocuments& d, LocalServer&) { Replace(d.NowPlaying, "<LIVETEXT>Morning Tide", "<LIVETEXT><i>Morning</i> Tide"); },
+     [](TStationDocuments& d, LocalServer&) {
+         Replace(d.NowPlaying, "<LIVETEXT>Morning Tide", "<LIVETEXT><i>Morning</i> Tide");
+     },
      TGrade::Error, "now-playing", "Tolvane Radio (No Data)", 2},
     {"NowPlayingLineInTheWrongCase",
-     [](TStationDocuments& d, LocalServer&) { Replace(d.NowPlaying, "<LIVETEXT>Morning Tide</LIVETEXT>", "<livetext>Morning Tide</livetext>"); },
+     [](TStationDocuments& d, LocalServer&) {
+         Replace(d.NowPlaying, "<LIVETEXT>Morning Tide</LIVETEXT>", "<livetext>Morning Tide</livetext>");
+     },
      TGrade::Error, "now-playing", "<LIVETEXT> is missing or empty", 2},
-    {"UnreachableSchedule",
-     [](TStationDocuments& d, LocalServer&) { d.Schedule = "<html><body>Not found"; },
+    {"UnreachableSchedule", [](TStationDocuments& d, LocalServer&) { d.Schedule = "<html><body>Not found"; },
      TGrade::Error, "schedule", "opens on no days", 2},
     {"ScheduleWithoutSevenDays",
      [](TStationDocuments& d, LocalServer&) { d.Schedule = "<schedule><Day><name>Sunday</name></Day></schedule>"; },
      TGrade::Warning, "schedule", "has 1 days", 1},
     {"AdvertWithoutAnyAdvertPicture",
-     [](TStationDocuments& d, LocalServer&) { Replace(d.Configuration, "<advert>ad.png</advert>", ""); },
-     TGrade::Error, "configuration", "lists none", 2},
+     [](TStationDocuments& d, LocalServer&) { Replace(d.Configuration, "<advert>ad.png</advert>", ""); }, TGrade::Error,
+     "configuration", "lists none", 2},
     {"InfoColourWithoutAlpha",
-     [](TStationDocuments& d, LocalServer&) { Replace(d.Configuration, "<Size>18</Size>", "<Size>18</Size><Colour>0000FF</Colour>"); },
+     [](TStationDocuments& d, LocalServer&) {
+         Replace(d.Configuration, "<Size>18</Size>", "<Size>18</Size><Colour>0000FF</Colour>");
+     },
      TGrade::Warning, "configuration", "invisible", 1},
     // The player's own limit for a now-playing document, 64 KiB: a larger one is a failed poll.
     {"NowPlayingDocumentOverThePlayersLimit",
@@ -213,10 +229,15 @@ const TBrokenStation BrokenStations[] = {
      },
      TGrade::Error, "now-playing", "too large", 2},
     {"UpdateLineHoldingMarkup",
-     [](TStationDocuments& d, LocalServer&) { d.Update = "<update><Version>5</Version><line>Get <b>it</b></line></update>"; },
+     [](TStationDocuments& d, LocalServer&) {
+         d.Update = "<update><Version>5</Version><line>Get <b>it</b></line></update>";
+     },
      TGrade::Error, "update", "stops its start here", 2},
     {"StreamThatDoesNotPlay",
-     [](TStationDocuments&, LocalServer& s) { s.Remove("/stream.mp3"); s.ServeText("/stream.mp3", "gone", "text/plain", 404); },
+     [](TStationDocuments&, LocalServer& s) {
+         s.Remove("/stream.mp3");
+         s.ServeText("/stream.mp3", "gone", "text/plain", 404);
+     },
      TGrade::Error, "stream", "Failed to Connect", 2, true},
 };
 
@@ -348,6 +369,149 @@ TEST_F(StationCheckTest, RedirectsToTheStreamAreWarnedOf)
     const QJsonArray addresses = report.Stream.value(QStringLiteral("addresses")).toArray();
     ASSERT_EQ(addresses.size(), 2);
     EXPECT_EQ(addresses[1].toObject().value(QStringLiteral("redirectedTo")).toString(), Server.URL("/stream.mp3"));
+
+// The pictures as the listener gets them: an SVG drawing that shows a local
+// file is reported as the logo it becomes, and nothing opens the file; a photo
+// stored on its side is reported at its upright size, with nothing wrong.
+TEST_F(StationCheckTest, PicturesAreReportedAsTheListenerGetsThem)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString decoy = folder.filePath(QStringLiteral("decoy.png"));
+    {
+        QFile file(decoy);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(PngPicture(Qt::darkGreen, 8, 8));
+    }
+    FileOpenWatch opens(decoy);
+    ASSERT_TRUE(opens.Watching());
+
+    Serve(SoundStation(Server.BaseURL()));
+    Server.ServeText("/icons/about.png", SvgShowing(decoy.toUtf8()), "image/svg+xml");
+    QImage lying(48, 32, QImage::Format_RGB32);
+    lying.fill(Qt::darkGreen);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    lying.save(&buffer, "JPEG");
+    Server.ServeText("/icons/onnow.png", WithExifOrientation(jpeg, 6), "image/jpeg");
+
+    const TCheckReport report = Check();
+    EXPECT_FALSE(opens.Opened()) << "the check opened the file the SVG names";
+    std::optional<QJsonObject> about, onNow;
+    for (const QJsonValue& value : report.Pictures) {
+        const QJsonObject picture = value.toObject();
+        if (picture.value(QStringLiteral("address")).toString().endsWith(QLatin1String("/icons/about.png")))
+            about = picture;
+        if (picture.value(QStringLiteral("address")).toString().endsWith(QLatin1String("/icons/onnow.png")))
+            onNow = picture;
+    }
+    ASSERT_TRUE(about && onNow);
+    EXPECT_FALSE(about->value(QStringLiteral("decoded")).toBool());
+    EXPECT_TRUE(HasFinding(report, TGrade::Error, QStringLiteral("pictures"),
+                           QStringLiteral("tile \"About\" stays empty")))
+        << qPrintable(Findings(report));
+    EXPECT_TRUE(onNow->value(QStringLiteral("decoded")).toBool());
+    EXPECT_EQ(onNow->value(QStringLiteral("width")).toInt(), 32);
+    EXPECT_EQ(onNow->value(QStringLiteral("height")).toInt(), 48);
+    // The SVG's error is the only finding.
+    EXPECT_EQ(report.Findings.size(), 1u) << qPrintable(Findings(report));
+}
+
+// Each document and picture the station serves through a redirect is warned
+// of, naming where it ended; the sections name it too. Nothing else is wrong.
+TEST_F(StationCheckTest, EachRedirectOnTheWayIsWarnedOf)
+{
+    TStationDocuments documents = SoundStation(Server.BaseURL());
+    Replace(documents.Configuration, "nowplaying.xml</metadata>", "old/nowplaying.xml</metadata>");
+    Replace(documents.Configuration, "<source>schedule.xml</source>", "<source>old/schedule.xml</source>");
+    Replace(documents.Configuration, "<icon>about.png</icon>", "<icon>old-about.png</icon>");
+    Serve(documents);
+    const auto redirect = [this](const std::string& From, const std::string& To) {
+        Server.On(From, [To](const httplib::Request&, httplib::Response& response) { response.set_redirect(To); });
+    };
+    Server.ServeText("/moved/radioplayer.xml", documents.Configuration);
+    redirect("/livedata/radioplayer.xml", "/moved/radioplayer.xml");
+    redirect("/old/nowplaying.xml", "/nowplaying.xml");
+    // Two on the way: the warning counts them.
+    redirect("/old/schedule.xml", "/older/schedule.xml");
+    redirect("/older/schedule.xml", "/schedule.xml");
+    redirect("/icons/old-about.png", "/icons/about.png");
+    Server.ServeText("/moved/radioplayerupdate.xml", documents.Update);
+    redirect("/livedata/radioplayerupdate.xml", "/moved/radioplayerupdate.xml");
+
+    const TCheckReport report = Check();
+    const struct {
+        const char* Document;
+        std::string Asked;
+        std::string Ended;
+        const char* How;
+    } rows[] = {
+        {"configuration", "/livedata/radioplayer.xml", "/moved/radioplayer.xml", "a redirect"},
+        {"now-playing", "/old/nowplaying.xml", "/nowplaying.xml", "a redirect"},
+        {"schedule", "/old/schedule.xml", "/schedule.xml", "2 redirects"},
+        {"pictures", "/icons/old-about.png", "/icons/about.png", "a redirect"},
+        {"update", "/livedata/radioplayerupdate.xml", "/moved/radioplayerupdate.xml", "a redirect"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Document);
+        const auto found = std::find_if(report.Findings.begin(), report.Findings.end(), [&](const TFinding& f) {
+            return f.Document == QLatin1String(row.Document) && f.Where == Server.URL(row.Asked);
+        });
+        ASSERT_NE(found, report.Findings.end()) << qPrintable(Findings(report));
+        EXPECT_EQ(found->Grade, TGrade::Warning);
+        EXPECT_TRUE(found->Problem.contains(QStringLiteral("Reached through %1 to %2:")
+                                                .arg(QLatin1String(row.How), Server.URL(row.Ended))))
+            << found->Problem.toStdString();
+    }
+    EXPECT_EQ(report.Findings.size(), std::size(rows)) << qPrintable(Findings(report));
+    EXPECT_EQ(ExitStatusOf(report), 1);
+    EXPECT_EQ(report.Configuration.value(QStringLiteral("redirectedTo")).toString(),
+              Server.URL("/moved/radioplayer.xml"));
+    EXPECT_EQ(report.NowPlaying.value(QStringLiteral("redirectedTo")).toString(), Server.URL("/nowplaying.xml"));
+    // The player reads what the redirects led to, and so does the check.
+    EXPECT_EQ(report.NowPlaying.value(QStringLiteral("line")).toString(), QStringLiteral("Morning Tide"));
+    EXPECT_EQ(report.Schedule.value(QStringLiteral("days")).toArray().size(), 7);
+}
+
+// A station whose addresses carry a listener's password: neither form of the
+// report shows it, wherever the address appears (the station, the settings,
+// the stream the media back end followed, a finding's place and words).
+TEST_F(StationCheckTest, NoPasswordInEitherReport)
+{
+    const QString base = Server.BaseURL();
+    QString secured = base;
+    secured.replace(QStringLiteral("http://"), QStringLiteral("http://listener:secret@"));
+    TStationDocuments documents = SoundStation(secured);
+    // A picture that is missing, so its address is in a finding as well.
+    Replace(documents.Configuration, "<icon>about.png</icon>", "<icon>missing.png</icon>");
+    Serve(documents);
+
+    TCheckOptions options;
+    options.StationURL = secured;
+    options.Today = QDate(2026, 12, 16);
+    const TCheckReport report = RunStationCheck(options);
+    ASSERT_TRUE(report.StationRead);
+    ASSERT_TRUE(report.Stream.value(QStringLiteral("playing")).toBool()) << qPrintable(Findings(report));
+    EXPECT_TRUE(HasFinding(report, TGrade::Error, QStringLiteral("pictures"), QStringLiteral("logo")));
+
+    const QString text = ReportAsText(report);
+    const QString json = QString::fromUtf8(ReportAsJSON(report));
+    for (const QString& output : {text, json}) {
+        EXPECT_FALSE(output.contains(QLatin1String("secret"))) << qPrintable(output);
+        // The account stays, so the operator knows which it was.
+        EXPECT_TRUE(output.contains(QLatin1String("http://listener:***@127.0.0.1"))) << qPrintable(output);
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("error: http://listener:***@127.0.0.1:%1/icons/missing.png:")
+                                  .arg(Server.Port())))
+        << qPrintable(text);
+    // The JSON is still one document of the schema.
+    QJsonParseError error;
+    const QJsonObject parsed = QJsonDocument::fromJson(json.toUtf8(), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError);
+    EXPECT_EQ(parsed.value(QStringLiteral("stream")).toObject().value(QStringLiteral("address")).toString(),
+              QStringLiteral("http://listener:***@127.0.0.1:%1/stream.mp3").arg(Server.Port()));
+    EXPECT_EQ(parsed.value(QStringLiteral("errors")).toInt(), 1);
 }
 
 TEST_F(StationCheckTest, AStationThatCannotBeReadAtAll)

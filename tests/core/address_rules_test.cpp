@@ -49,6 +49,12 @@ const PolicyRow PolicyRows[] = {
     {"tel:+441632960481", false, false},
     {"smb://server/share", false, false},
     {"example.org/no-scheme", false, false},
+    // A control character could split the address into words on an opener's
+    // command line: never handed to the desktop.
+    {"https://example.org/\n--new-window file:///etc/passwd", true, false},
+    {"https://example.org/a\tb", true, false},
+    {"https://example.org/\x7f", true, false},
+    {"mailto:studio@example.org\r\nBcc: all@example.org", false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, AddressPolicyTest, testing::ValuesIn(PolicyRows), KeyedRowName<&PolicyRow::URL>());
@@ -116,6 +122,16 @@ const KindRow KindRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, AddressKindTest, testing::ValuesIn(KindRows), RowName());
+
+TEST(HoldsControlCharacter, EveryC0CharacterAndDelButNothingElse)
+{
+    for (char16_t c = 0; c < 0x20; ++c)
+        EXPECT_TRUE(HoldsControlCharacter(QStringLiteral("a") + QChar(c) + QStringLiteral("b"))) << int(c);
+    EXPECT_TRUE(HoldsControlCharacter(QStringLiteral("https://example.org/\x7f")));
+    for (const QString& text : {QString(), QStringLiteral("https://example.org/a b"), QStringLiteral(u"caf\u00E9 \u0085 \u202E"),
+                                QStringLiteral(u"\U0001F30A")})
+        EXPECT_FALSE(HoldsControlCharacter(text)) << text.toStdString();
+}
 
 TEST(AddressForLog, DropsTheUserNameAndPassword)
 {

@@ -54,6 +54,9 @@ const NowPlayingRow Rows[] = {
     {"the first of two lines", "<r><LIVETEXT>one</LIVETEXT><LIVETEXT>two</LIVETEXT></r>", true, "one", "", nullptr},
     {"CDATA line", "<r><LIVETEXT><![CDATA[Rock <b>&</b> Roll]]></LIVETEXT></r>", true, "Rock <b>&</b> Roll", "", nullptr},
     {"blank line is a line", "<r><LIVETEXT> </LIVETEXT></r>", true, " ", "", nullptr},
+    // Cleaned as it is read, so every place that shows the line takes the same text.
+    {"a line break, an escape and an open override", "<r><LIVETEXT>a&#10;b&#27;c&#x202E;d</LIVETEXT></r>", true,
+     "a bc\xE2\x80\xAE" "d\xE2\x80\xAC", "", nullptr},
     // An empty line leaves the label as it is; the empty address is still taken.
     {"empty line", "<r><LIVETEXT/><LIVEURL>u</LIVEURL></r>", true, "", "u", nullptr},
     {"element names in another letter case", "<r><livetext>x</livetext><LiveURL>u</LiveURL></r>", true, "", "", nullptr},

@@ -54,8 +54,10 @@ void CheckAddressKind(const QString& Address)
     FUZZ_CHECK(ClassifyAddress(Address) == kind);
     if (IsWebPageAddress(Address))
         FUZZ_CHECK(kind == TAddressKind::Web || kind == TAddressKind::AboutBlank);
-    if (IsDesktopAddress(Address))
+    if (IsDesktopAddress(Address)) {
         FUZZ_CHECK(kind == TAddressKind::Web || kind == TAddressKind::Mail);
+        FUZZ_CHECK(!HoldsControlCharacter(Address));
+    }
     if (IsStationBaseURL(Address))
         FUZZ_CHECK(kind == TAddressKind::Web);
     if (kind == TAddressKind::Web) {

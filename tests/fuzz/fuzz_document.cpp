@@ -15,6 +15,7 @@
 #include "core/html_encoding.h"
 #include "core/menu_rules.h"
 #include "core/now_playing_document.h"
+#include "core/now_playing_line.h"
 #include "core/number_text.h"
 #include "core/schedule_rules.h"
 #include "core/station_walk.h"
@@ -232,6 +233,10 @@ void ReadNowPlaying(const TXMLDocument& Document)
     FUZZ_CHECK(reading.Usable == reading.Reason.isEmpty());
     if (!reading.Usable)
         FUZZ_CHECK(reading.Line == NowPlayingNoDataLine);
+    // The line as shown: no control character, and nothing left to clean.
+    for (const QChar c : reading.Line)
+        FUZZ_CHECK(c.unicode() >= 0x20 && c.unicode() != 0x7F);
+    FUZZ_CHECK(CleanedNowPlayingLine(reading.Line) == reading.Line);
     ApplyTextRules(reading.Line);
     ApplyTextRules(reading.PictureURL);
 }

@@ -122,7 +122,7 @@ protected:
         ASSERT_TRUE(Watch->Watching());
         Station = std::make_unique<FlakyStation>(Seed, Decoys.path());
         MenuTest::SetUp();
-        Form->StationBaseURL = Station->BaseURL();
+        Form->Station.StationBaseURL = Station->BaseURL();
         // As the player starts: the reload a second after the window shows.
         Form->StartupTimer->SetEnabled(true);
     }
@@ -211,7 +211,7 @@ protected:
             const Qt::Key key = OneOf(keys);
             Input("media key " + std::to_string(int(key)), [&] { PressAndRelease(Form.get(), key); });
         } else if (kind < 87) {
-            TMprisService& controls = Form->MediaControls;
+            TMprisService& controls = *Form->Options.MediaControls;
             const std::vector<std::pair<std::string, std::function<void()>*>> calls = {
                 {"MPRIS Play", &controls.OnPlay},         {"MPRIS Pause", &controls.OnPause},
                 {"MPRIS Stop", &controls.OnStop},         {"MPRIS PlayPause", &controls.OnPlayPause},
@@ -252,9 +252,9 @@ protected:
         }
         // A run whose step has just run ends a moment later: only a second
         // look that still finds two counts.
-        if (Form->StartupThreads.Active() > 1) {
+        if (Form->Work.StartupThreads.Active() > 1) {
             QTest::qWait(50);
-            EXPECT_LE(Form->StartupThreads.Active(), 1) << "more than one start under way";
+            EXPECT_LE(Form->Work.StartupThreads.Active(), 1) << "more than one start under way";
         }
         // The reload's builds may take their time: measured from its end on.
         const bool loading = Form->NoDataMsg->Visible() && !Closed;
@@ -322,7 +322,7 @@ TEST_F(MonkeyTest, ARestlessListenerAndAFlakyStation)
     afterClose.start();
     while (afterClose.elapsed() < 1000) {
         QTest::qWait(50);
-        EXPECT_EQ(Form->StartupThreads.Active(), 0) << "a start under way after the close";
+        EXPECT_EQ(Form->Work.StartupThreads.Active(), 0) << "a start under way after the close";
         if (!Holds(true)) {
             PrintRecentInputs();
             return;

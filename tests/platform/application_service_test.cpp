@@ -14,23 +14,18 @@
 #include <future>
 #include <memory>
 
-class ApplicationServiceTest : public ::testing::Test {
+class ApplicationServiceTest : public WithPrivateSessionBus<::testing::Test> {
 protected:
     void SetUp() override
     {
-#ifdef TOLVANE_THREAD_SANITIZER
-        GTEST_SKIP() << "starts a bus daemon, which a thread-sanitized process must not fork";
-#endif
-        Bus = std::make_unique<PrivateSessionBus>();
-        ASSERT_FALSE(Bus->Address.isEmpty()) << "dbus-daemon did not start";
+        WithPrivateSessionBus::SetUp();
+        if (!Bus)
+            return;
         Service = std::make_unique<TApplicationService>();
         ASSERT_EQ(Service->Claim(Bus->Connect(QStringLiteral("tolvane-test-player"))), TApplicationService::TClaim::Owned);
     }
-    void TearDown() override
-    {
-        Service.reset();
-        Bus.reset();
-    }
+    // The service goes before its bus.
+    void BusEnding() override { Service.reset(); }
 
     // Asks as a launch does, answered while the event loop runs here.
     template <typename TResult>
@@ -43,7 +38,6 @@ protected:
         return answer.get();
     }
 
-    std::unique_ptr<PrivateSessionBus> Bus;
     std::unique_ptr<TApplicationService> Service;
 };
 

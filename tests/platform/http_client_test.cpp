@@ -5,7 +5,7 @@
 #include "tests/support/raw_answer_server.h"
 #include "tests/support/row_names.h"
 #include "tests/support/sanitizer_build.h"
-#include "tests/support/test_authority.h"
+#include "tests/support/tls_servers.h"
 
 #include <httplib.h>
 
@@ -140,6 +140,47 @@ TEST_F(HttpClientTest, FollowsRedirectsOnlyWhenAsked)
     Client.HandleRedirects = false;
     EXPECT_EQ(Request.Get(Server.URL("/old")).StatusCode, 302);
     EXPECT_EQ(Server.CountRequests("/new"), 1);
+}
+
+// Where an answer came from, for whoever must tell that every request pays
+// for the detour: the text and the picture calls alike, and nothing left of
+// it after a call that failed.
+TEST_F(HttpClientTest, TellsWhereTheRedirectsLed)
+{
+    Server.On("/first", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/second"); });
+    Server.On("/second", [this](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect(Server.URL("/final").toStdString());
+    });
+    Server.ServeText("/final", "<here/>");
+    Server.ServeText("/direct", "<here/>");
+    LocalServer gone;
+    const QString refused = gone.URL("/direct");
+    gone.Stop();
+
+    const struct {
+        const char* Name;
+        QString URL;
+        QString FinalURL;
+        int Redirects;
+    } rows[] = {
+        {"no redirect", Server.URL("/direct"), Server.URL("/direct"), 0},
+        {"two redirects", Server.URL("/first"), Server.URL("/final"), 2},
+        {"one redirect, half-way", Server.URL("/second"), Server.URL("/final"), 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const auto response = Request.Get(row.URL);
+        EXPECT_EQ(response.FinalURL, row.FinalURL);
+        EXPECT_EQ(response.Redirects, row.Redirects);
+        QByteArray body;
+        EXPECT_EQ(Request.Get(row.URL, body), 200);
+        EXPECT_EQ(Request.FinalURL(), row.FinalURL);
+        EXPECT_EQ(Request.Redirects(), row.Redirects);
+
+        EXPECT_THROW(Request.Get(refused, body), ENetHTTPClientException);
+        EXPECT_EQ(Request.FinalURL(), QString());
+        EXPECT_EQ(Request.Redirects(), 0);
+    }
 }
 
 TEST_F(HttpClientTest, RefusesAddressesThatAreNotWebAddressesAlsoAfterARedirect)
@@ -468,12 +509,10 @@ TEST_F(HttpClientTest, GivesUpOnAConnectionThatIsNeverAccepted)
 
 TEST_F(HttpClientTest, RefusesAServerWhoseCertificateNobodyVouchesFor)
 {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "ThreadSanitizer stops a multi-threaded process that starts openssl";
-#endif
+    TOLVANE_SKIP_UNDER_THREAD_SANITIZER("openssl");
     // Signed by an authority of the test's own, which the client was never given.
-    TTestCertificates certificates;
-    LocalServer server(certificates.ForThisHost);
+    TTlsServers tls;
+    LocalServer& server = tls.ThisHost;
     server.ServeText("/", "secret", "text/plain");
     const auto message = FailureOf([&] { Request.Get(server.URL("/")); });
     ASSERT_TRUE(message.has_value());
@@ -484,19 +523,16 @@ TEST_F(HttpClientTest, RefusesAServerWhoseCertificateNobodyVouchesFor)
 
 TEST_F(HttpClientTest, AnAddedAuthorityIsTrustedAndTheHostNameStillChecked)
 {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "ThreadSanitizer stops a multi-threaded process that starts openssl";
-#endif
-    TTestCertificates certificates;
-    LocalServer secure(certificates.ForThisHost);
-    LocalServer otherName(certificates.ForAnotherHost);
-    for (LocalServer* server : {&secure, &otherName})
-        server->ServeText("/doc.xml", "<station/>");
+    TOLVANE_SKIP_UNDER_THREAD_SANITIZER("openssl");
+    TTlsServers tls;
+    LocalServer& secure = tls.ThisHost;
+    LocalServer& otherName = tls.AnotherHost;
+    tls.OnBoth([](LocalServer& Each) { Each.ServeText("/doc.xml", "<station/>"); });
 
     // Before the authority is added the client trusts only the system's.
     ASSERT_TRUE(FailureOf([&] { Request.Get(secure.URL("/doc.xml")); }).has_value());
 
-    Client.AddTrustedCA(certificates.Authority.CertificatePem());
+    Client.AddTrustedCA(tls.AuthorityPem());
     EXPECT_EQ(Request.Get(secure.URL("/doc.xml")).ContentAsString, QStringLiteral("<station/>"));
     const auto message = FailureOf([&] { Request.Get(otherName.URL("/doc.xml")); });
     ASSERT_TRUE(message.has_value()) << "a trusted authority's certificate for another name";

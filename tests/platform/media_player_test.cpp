@@ -7,7 +7,7 @@
 #include "tests/support/raw_answer_server.h"
 #include "tests/support/sanitizer_build.h"
 #include "tests/support/silent_listener.h"
-#include "tests/support/test_authority.h"
+#include "tests/support/tls_servers.h"
 
 #include <httplib.h>
 
@@ -651,14 +651,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MediaPlayerTest, EveryTlsConnectionChecksTheCertificateAndTheHostName)
 {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "ThreadSanitizer stops a multi-threaded process that starts openssl";
-#endif
-    TTestCertificates certificates;
-    LocalServer secure(certificates.ForThisHost);
-    LocalServer otherName(certificates.ForAnotherHost);
-    for (LocalServer* server : {&secure, &otherName})
-        server->ServeEndlessAudio("/stream", TestAudioLoop(), StreamBytesPerSecond);
+    TOLVANE_SKIP_UNDER_THREAD_SANITIZER("openssl");
+    TTlsServers tls;
+    LocalServer& secure = tls.ThisHost;
+    LocalServer& otherName = tls.AnotherHost;
+    tls.OnBoth([](LocalServer& Each) { Each.ServeEndlessAudio("/stream", TestAudioLoop(), StreamBytesPerSecond); });
     const QString secureStream = secure.URL("/stream");
     Server.ServeText("/to-secure.m3u", (secureStream + "\n").toUtf8(), "audio/x-mpegurl");
     Server.On("/to-secure", [secureStream](const httplib::Request&, httplib::Response& Response) {
@@ -690,7 +687,7 @@ TEST_F(MediaPlayerTest, EveryTlsConnectionChecksTheCertificateAndTheHostName)
         TLogCapture log("tolvane.media");
         TMediaPlayer player;
         if (row.TrustAuthority)
-            player.AddTrustedCA(certificates.Authority.CertificatePem());
+            player.AddTrustedCA(tls.AuthorityPem());
         player.SetFileName(row.Address);
         player.Play();
         if (row.Plays) {

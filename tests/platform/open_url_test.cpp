@@ -1,6 +1,7 @@
 // Handing addresses to the desktop: what the desktop's opener program receives,
 // byte for byte, and which addresses never reach it.
 #include "platform/open_url/OpenViewURL.h"
+#include "tests/support/log_capture.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,6 +93,44 @@ TEST(OpenURLTest, OnlyWebAndPlainMailAddressesGoOutAndTheCallerIsToldNothing)
         received.clear();
         EXPECT_TRUE(OpenURL(row.URL));
         EXPECT_EQ(received, row.GoesOut ? QStringList{row.URL} : QStringList{});
+    }
+    SetAddressReceiver(nullptr);
+}
+
+// A control character could split the address into words of the station's
+// choosing on an opener's command line: such an address never goes out, and
+// the log names it, on one line and without its password.
+TEST(OpenURLTest, AnAddressWithAControlCharacterIsLoggedNotHandedOver)
+{
+    QStringList received;
+    SetAddressReceiver([&](const QString& URL) { received.append(URL); });
+    const struct {
+        const char* Name;
+        QString URL;
+        const char* Logged;
+    } rows[] = {
+        {"a line break and an option after it", QStringLiteral("https://example.org/\n--new-window file:///etc/passwd"),
+         "https://example.org/\\n--new-window file:///etc/passwd"},
+        {"a tab", QStringLiteral("https://example.org/a\tb"), "https://example.org/a\\tb"},
+        {"a carriage return in a mail address", QStringLiteral("mailto:studio@example.org\r\nBcc: x@example.org"),
+         "mailto:studio@example.org\\r\\nBcc: x@example.org"},
+        {"DEL", QStringLiteral("https://example.org/\x7f"), "https://example.org/"},
+        {"ESC", QStringLiteral("https://example.org/\x1b[0m"), "https://example.org/"},
+        {"a password before the line break", QStringLiteral("https://listener:secret@example.org/\n-x"),
+         "https://example.org/"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        received.clear();
+        TLogCapture log("tolvane.ui");
+        EXPECT_TRUE(OpenURL(row.URL));
+        EXPECT_EQ(received, QStringList{});
+        const QStringList warnings = log.Warnings();
+        ASSERT_EQ(warnings.size(), 1) << log.Lines().join(u'\n').toStdString();
+        EXPECT_TRUE(warnings.front().contains(QLatin1String("control character"))) << warnings.front().toStdString();
+        EXPECT_TRUE(warnings.front().contains(QString::fromUtf8(row.Logged))) << warnings.front().toStdString();
+        EXPECT_FALSE(warnings.front().contains(u'\n')) << warnings.front().toStdString();
+        EXPECT_FALSE(warnings.front().contains(QLatin1String("secret"))) << warnings.front().toStdString();
     }
     SetAddressReceiver(nullptr);
 }

@@ -1,9 +1,12 @@
 // The picture decoder: the formats stations send are decoded by the one
-// decoder their first bytes name, and anything else is still found by content.
+// decoder their first bytes name, turned upright as a JPEG's EXIF says, and
+// anything else is refused without a decoder being asked.
 #include "core/app_error.h"
 #include "platform/images/picture_decoder.h"
+#include "tests/support/file_open_watch.h"
 #include "tests/support/fresh_process.h"
 #include "tests/support/mapped_libraries.h"
+#include "tests/support/picture_bytes.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -13,6 +16,8 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -40,6 +45,23 @@ QByteArray SmallGif()
     return QByteArray::fromBase64("R0lGODlhAQABAIAAAP///wAAACwAAAAAAQABAAACAkQBADs=");
 }
 
+// Left half red, right half blue, as a camera stores it.
+QImage Halves(QSize Size)
+{
+    QImage picture(Size, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    for (int y = 0; y < Size.height(); ++y)
+        for (int x = 0; x < Size.width() / 2; ++x)
+            picture.setPixel(x, y, qRgb(255, 0, 0));
+    return picture;
+}
+
+bool IsNear(QColor Pixel, QColor Colour)
+{
+    return std::abs(Pixel.red() - Colour.red()) <= 12 && std::abs(Pixel.green() - Colour.green()) <= 12 &&
+           std::abs(Pixel.blue() - Colour.blue()) <= 12;
+}
+
 // The image plug-ins mapped into this process.
 QStringList MappedImagePlugins()
 {
@@ -54,7 +76,7 @@ QStringList MappedImagePlugins()
 
 }   // namespace
 
-TEST(PictureDecoderTest, DecodesEachFormatStationsSendAndOthersByContent)
+TEST(PictureDecoderTest, DecodesEachFormatStationsSend)
 {
     const struct {
         const char* Name;
@@ -67,8 +89,6 @@ TEST(PictureDecoderTest, DecodesEachFormatStationsSendAndOthersByContent)
         {"GIF", SmallGif(), {1, 1}, Qt::white},
         {"WebP", Encoded(Sample({7, 5}), "webp"), {7, 5}, Qt::red},
         {"BMP", Encoded(Sample({7, 5}), "bmp"), {7, 5}, Qt::red},
-        // No signature the decoder knows: the readers are asked in turn.
-        {"an icon file, found by content", Encoded(Sample({16, 16}), "ico"), {16, 16}, Qt::red},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);
@@ -88,18 +108,84 @@ TEST(PictureDecoderTest, DecodesEachFormatStationsSendAndOthersByContent)
 
 TEST(PictureDecoderTest, BytesThatAreNoPictureAreRefusedWhateverTheyBeginWith)
 {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // A real picture for the SVG to show: a renderer that followed the link would open it.
+    const QString decoy = folder.filePath(QStringLiteral("decoy.png"));
+    Sample({8, 8}).save(decoy, "PNG");
+    FileOpenWatch opens(decoy);
+    ASSERT_TRUE(opens.Watching());
+
     const struct {
         const char* Name;
         QByteArray Bytes;
+        // Of no format read, rather than a picture of one that does not decode.
+        bool FormatRefused;
+        const char* Says = nullptr;
     } rows[] = {
-        {"a PNG signature and nothing after it", QByteArray("\x89PNG\r\n\x1a\n", 8)},
-        {"a JPEG that breaks off", Encoded(Sample({7, 5}), "jpeg").left(40)},
-        {"text beginning like a bitmap", "BMW is not a picture"},
-        {"an HTML error page", "<html><body>Not found</body></html>"},
+        {"a PNG signature and nothing after it", QByteArray("\x89PNG\r\n\x1a\n", 8), false},
+        {"a JPEG that breaks off", Encoded(Sample({7, 5}), "jpeg").left(40), false},
+        {"text beginning like a bitmap", "BMW is not a picture", false},
+        // Refused before a pixel is decoded, by the size it declares.
+        {"a bitmap declaring 6000 x 6000 pixels", BmpDeclaring(6000, 6000), false, "too large"},
+        {"a bitmap declaring 20000 x 20 pixels", BmpDeclaring(20000, 20), false, "too large"},
+        {"an HTML error page", "<html><body>Not found</body></html>", true},
+        {"an SVG drawing showing a local file", SvgShowing(decoy.toUtf8()), true},
+        {"an icon file, which Qt could read", Encoded(Sample({16, 16}), "ico"), true},
+        {"a portable pixmap declaring 60000 x 60000 pixels", "P6\n60000 60000\n255\n" + QByteArray(64, '\x7f'), true},
+        {"nothing", QByteArray(), true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);
-        EXPECT_THROW(DecodePicture(row.Bytes), EAppError);
+        try {
+            DecodePicture(row.Bytes, QSize(64, 64));
+            ADD_FAILURE() << "decoded";
+        } catch (const EPictureFormatRefused&) {
+            EXPECT_TRUE(row.FormatRefused) << "refused as no picture of the formats read";
+        } catch (const EAppError& error) {
+            EXPECT_FALSE(row.FormatRefused) << "handed to a decoder";
+            if (row.Says) {
+                EXPECT_TRUE(error.Message().contains(QLatin1String(row.Says))) << error.Message().toStdString();
+            }
+        }
+    }
+    EXPECT_FALSE(opens.Opened()) << "something opened the file the SVG names";
+}
+
+// A photo taken on its side comes out upright, and the size it is shown at
+// applies to the upright picture: turned, a tall picture shown wide still
+// covers its place.
+TEST(PictureDecoderTest, AJpegIsTurnedUprightAsItsExifSays)
+{
+    const QByteArray stored = Encoded(Halves({32, 16}), "jpeg");
+    const struct {
+        const char* Name;
+        int Orientation;
+        QSize ShownAt;
+        QSize Size;
+        // Where the stored picture's left (red) half ends up.
+        QPoint Red;
+        QPoint Blue;
+    } rows[] = {
+        {"upright", 1, {}, {32, 16}, {4, 8}, {28, 8}},
+        {"half round", 3, {}, {32, 16}, {28, 8}, {4, 8}},
+        {"a quarter clockwise", 6, {}, {16, 32}, {8, 4}, {8, 28}},
+        {"a quarter counter-clockwise", 8, {}, {16, 32}, {8, 28}, {8, 4}},
+        // Upright 16 x 32 covering 8 x 4 is 8 x 16; the stored picture
+        // scaled to cover 8 x 4 would be 8 x 4, and upright 4 x 8.
+        {"a quarter clockwise, shown smaller and wide", 6, {8, 4}, {8, 16}, {4, 2}, {4, 14}},
+        {"upright, shown smaller and wide", 1, {8, 4}, {8, 4}, {1, 2}, {7, 2}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const QByteArray bytes = WithExifOrientation(stored, row.Orientation);
+        ASSERT_FALSE(bytes.isEmpty());
+        QImage picture;
+        ASSERT_NO_THROW(picture = DecodePicture(bytes, row.ShownAt));
+        EXPECT_EQ(picture.size(), row.Size);
+        EXPECT_TRUE(IsNear(picture.pixelColor(row.Red), Qt::red)) << picture.pixelColor(row.Red).name().toStdString();
+        EXPECT_TRUE(IsNear(picture.pixelColor(row.Blue), Qt::blue))
+            << picture.pixelColor(row.Blue).name().toStdString();
     }
 }
 
@@ -118,6 +204,9 @@ TEST(PictureDecoderTest, DISABLED_InFreshProcessOnlyTheFormatsMetLoadAPlugin)
     EXPECT_EQ(MappedImagePlugins().join(' ').toStdString(), "") << "before any picture";
     EXPECT_EQ(DecodePicture(PngWithoutQt()).size(), QSize(7, 5));
     EXPECT_EQ(MappedImagePlugins().join(' ').toStdString(), "") << "after a PNG, which Qt reads itself";
+    EXPECT_THROW(DecodePicture("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>"),
+                 EPictureFormatRefused);
+    EXPECT_EQ(MappedImagePlugins().join(' ').toStdString(), "") << "after an SVG drawing";
 
     QFile jpegFile(qEnvironmentVariable("TOLVANE_TEST_JPEG"));
     ASSERT_TRUE(jpegFile.open(QIODevice::ReadOnly));

@@ -5,6 +5,8 @@
 // through Connect. It starts no services, so nothing of the machine answers
 // on it.
 
+#include <gtest/gtest.h>
+
 #include <QDBusConnection>
 #include <QProcess>
 #include <QString>
@@ -14,6 +16,8 @@
 // Under the thread sanitizer a process with threads must not start another
 // (the bus daemon): the tests that need one skip there (TOLVANE_THREAD_SANITIZER).
 #include "tests/support/sanitizer_build.h"
+
+#include <memory>
 
 class PrivateSessionBus {
 public:
@@ -34,4 +38,34 @@ private:
     QTemporaryDir FDir;
     QProcess FDaemon;
     QStringList FConnections;
+};
+
+// A fixture of Base with a bus of its own: SetUp skips where no bus daemon
+// may start, then runs Base's SetUp and starts the bus; Bus is set only when
+// all of that worked, so a SetUp of its own goes on only then. TearDown ends
+// Base, then BusEnding (the connections the test made), then the bus.
+template <typename Base>
+class WithPrivateSessionBus : public Base {
+protected:
+    void SetUp() override
+    {
+        TOLVANE_SKIP_UNDER_THREAD_SANITIZER("a bus daemon");
+        Base::SetUp();
+        if (this->HasFatalFailure())
+            return;
+        auto bus = std::make_unique<PrivateSessionBus>();
+        ASSERT_FALSE(bus->Address.isEmpty()) << "dbus-daemon did not start";
+        Bus = std::move(bus);
+    }
+    void TearDown() override
+    {
+        if (!Bus)
+            return;   // skipped, or no bus
+        Base::TearDown();
+        BusEnding();
+        Bus.reset();
+    }
+    virtual void BusEnding() {}
+
+    std::unique_ptr<PrivateSessionBus> Bus;
 };

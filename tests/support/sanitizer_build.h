@@ -30,3 +30,13 @@ inline constexpr int SanitizerSlowdown = 1;
 // The resident size says what the player keeps only without the address
 // sanitizer's quarantine and either sanitizer's shadow memory.
 inline constexpr bool ResidentSizeIsMeaningful = SanitizerSlowdown == 1;
+
+// Under the thread sanitizer a process with threads must not start another
+// (openssl making a test's certificates, a bus daemon): the tests that need
+// one skip there. First thing in the test's body or SetUp.
+#if defined(TOLVANE_THREAD_SANITIZER)
+#define TOLVANE_SKIP_UNDER_THREAD_SANITIZER(What)                                                                      \
+    GTEST_SKIP() << "ThreadSanitizer stops a multi-threaded process that starts " What
+#else
+#define TOLVANE_SKIP_UNDER_THREAD_SANITIZER(What) static_cast<void>(0)
+#endif

@@ -88,7 +88,7 @@ TEST_F(AccessibilityTest, ActionsDoWhatAClickDoes)
 {
     BuildMenu();
     // Play, as its image's click: the stream starts connecting.
-    Form->StreamURL = Server.URL("/no-stream.mp3");
+    Form->Station.StreamURL = Server.URL("/no-stream.mp3");
     PressByAccessibility(Form->PlayButton);
     EXPECT_EQ(Form->PlayerStatus->Text(), QStringLiteral("Connecting..."));
     EXPECT_FALSE(Form->PlayButton->Visible());
@@ -160,7 +160,7 @@ TEST_F(AccessibilityTest, TabMovesThroughTheControlsAndEnterOrSpaceClicks)
 
     // The keys the window had keep their meaning: stopped, the play/pause key starts playback.
     EnterStopped(*Form);
-    Form->StreamURL = Server.URL("/no-stream.mp3");
+    Form->Station.StreamURL = Server.URL("/no-stream.mp3");
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_MediaTogglePlayPause, Qt::NoModifier);
     QCoreApplication::sendEvent(focused(), &release);
     EXPECT_EQ(Form->PlayerStatus->Text(), QStringLiteral("Connecting..."));
@@ -236,10 +236,10 @@ TEST_F(AccessibilityTest, AScreenReaderFindsEveryShowOfEveryDayInTheSchedule)
   <Day><name>Tuesday</name></Day>
 </schedule>)");
     // A Monday: the second day is the one selected.
-    Form->ScheduleToday = [] { return QDate(2024, 1, 8); };
+    Form->Options.ScheduleToday = [] { return QDate(2024, 1, 8); };
     RunStartup();
     ShowWindow();
-    Form->NoDataMsg->SetVisible(false);
+    Form->Loading.Finish();
     Form->MenuButtonClick(nullptr);
     Tile(0)->Click();
     ASSERT_TRUE(Form->SchedulePage->Visible());

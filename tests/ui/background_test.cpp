@@ -54,16 +54,13 @@ private:
     uint FNextId = 1;
 };
 
-class BackgroundTest : public LiveTest {
+class BackgroundTest : public WithPrivateSessionBus<LiveTest> {
 protected:
     void SetUp() override
     {
-#ifdef TOLVANE_THREAD_SANITIZER
-        GTEST_SKIP() << "starts a bus daemon, which a thread-sanitized process must not fork";
-#endif
-        LiveTest::SetUp();
-        Bus = std::make_unique<PrivateSessionBus>();
-        ASSERT_FALSE(Bus->Address.isEmpty()) << "dbus-daemon did not start";
+        WithPrivateSessionBus::SetUp();
+        if (!Bus)
+            return;
         QDBusConnection service = Bus->Connect(ServiceConnection);
         ASSERT_TRUE(service.isConnected());
         ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &Service,
@@ -71,14 +68,6 @@ protected:
         ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.Notifications")));
         Form->NotificationCenter1.SetBus(CenterBus());
     }
-    void TearDown() override
-    {
-        if (!Bus)
-            return;   // skipped
-        LiveTest::TearDown();
-        Bus.reset();
-    }
-
     QDBusConnection CenterBus() const { return Bus->Connect(CenterConnection); }
 
     bool WaitForNotifications(int Count)
@@ -92,7 +81,6 @@ protected:
 
     const QString ServiceConnection = QStringLiteral("tolvane-test-notification-service");
     const QString CenterConnection = QStringLiteral("tolvane-test-notification-center");
-    std::unique_ptr<PrivateSessionBus> Bus;
     RecordingNotificationService Service;
 };
 
@@ -105,10 +93,10 @@ TEST_F(BackgroundTest, NowPlayingNotificationWhileMinimised)
     // service receives is the one for minimising.
     Form->MetaDataTimerTimer(nullptr);
     ASSERT_TRUE(PollArrived());
-    EXPECT_FALSE(Form->InBackground);
+    EXPECT_FALSE(Form->Playback.InBackground());
 
     Minimise();
-    EXPECT_TRUE(Form->InBackground);
+    EXPECT_TRUE(Form->Playback.InBackground());
     ASSERT_TRUE(WaitForNotifications(1));
     const auto first = Service.Notifications[0];
     EXPECT_EQ(first.ReplacesId, 0u);
@@ -133,7 +121,7 @@ TEST_F(BackgroundTest, NowPlayingNotificationWhileMinimised)
 
     // Back in the foreground it is withdrawn.
     Restore();
-    EXPECT_FALSE(Form->InBackground);
+    EXPECT_FALSE(Form->Playback.InBackground());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Service.Closed.isEmpty(); }, 5000));
     EXPECT_EQ(Service.Closed, QList<uint>{first.Id});
     EXPECT_EQ(Service.Notifications.size(), 2);
@@ -163,7 +151,7 @@ TEST_F(BackgroundTest, TheNotificationFollowsTheSoundWhileMinimised)
     auto network = std::make_unique<ScriptedNetworkState>();
     ScriptedNetworkState* net = network.get();
     Form->NetState = std::move(network);
-    Form->StreamURL = Server.URL("/stream.mp3");
+    Form->Station.StreamURL = Server.URL("/stream.mp3");
     EndLoading();
     Form->PlayButtonClick(nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Playback.Sounding(); }, 20000));
@@ -203,30 +191,47 @@ TEST_F(BackgroundTest, TheNotificationFollowsTheSoundWhileMinimised)
     EXPECT_TRUE(withdrawnWithinASecond(Service.Notifications[2].Id));
 
     // A start that fails ("Failed to Connect") presents nothing.
-    Form->OpenStream = [](TMediaPlayer&, const QString&) { throw EAppError(QStringLiteral("refused")); };
+    Form->Options.OpenStream = [](TMediaPlayer&, const QString&) { throw EAppError(QStringLiteral("refused")); };
     Form->PlayButtonClick(nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Form->PlayerStatus->Text() == QLatin1String("Failed to Connect"); },
                                 20000));
     EXPECT_FALSE(Form->NotificationCenter1.Shown(QStringLiteral("Background Song")));
     EXPECT_EQ(Service.Notifications.size(), 3);
-    EXPECT_TRUE(Form->InBackground);
+    EXPECT_TRUE(Form->Playback.InBackground());
     EXPECT_TRUE(Errors.Messages.isEmpty()) << Errors.Messages.join('\n').toStdString();
 }
 
 TEST_F(BackgroundTest, TheNotificationCarriesTheLineAsWritten)
 {
-    Form->InBackground = true;
+    // The line shown before the stream plays; then minimised while it plays.
     Form->Playback.SetNowPlayingText(QStringLiteral("Tolvane News & Weather"));
     Form->MetaDataTimerTimer(nullptr);
+    StartPlaying();
+    Minimise();
     ASSERT_TRUE(WaitForNotifications(1));
     EXPECT_EQ(Service.Notifications[0].Body, QStringLiteral("Tolvane News & Weather"));
+}
+
+// The notification carries the line as the label shows it, cleaned of what
+// could reach beyond it: no line break, no escape, no override left open.
+TEST_F(BackgroundTest, TheNotificationCarriesTheCleanedLine)
+{
+    StartPlaying();
+    EndLoading();
+    Form->Playback.SetInBackground(true);
+    ServeNowPlaying("<nowplaying><LIVETEXT>Song&#13;&#10;A &#27;&#x202E;gpj.exe</LIVETEXT><LIVEURL/></nowplaying>");
+    Form->MetaDataTimerTimer(nullptr);
+    ASSERT_TRUE(WaitForNotifications(1));
+    const QString cleaned = QStringLiteral(u"Song A \u202Egpj.exe\u202C");
+    EXPECT_EQ(Service.Notifications[0].Body, cleaned);
+    EXPECT_EQ(Form->MetaData->Text(), cleaned);
 }
 
 TEST_F(BackgroundTest, MinimisedWhileNotPlayingPresentsNothing)
 {
     EndLoading();
     Minimise();
-    EXPECT_FALSE(Form->InBackground);
+    EXPECT_FALSE(Form->Playback.InBackground());
     // Nor does a later line change.
     Form->Playback.SetNowPlayingText(QStringLiteral("Song A"));
     Form->MetaDataTimerTimer(nullptr);
@@ -311,7 +316,7 @@ TEST_F(BackgroundTest, OpeningTheNotificationBringsTheWindowBack)
     emit Service.ActionInvoked(id, QStringLiteral("default"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->isMinimized(); }, 5000));
     EXPECT_TRUE(Form->isVisible());
-    EXPECT_FALSE(Form->InBackground);
+    EXPECT_FALSE(Form->Playback.InBackground());
     EXPECT_TRUE(QTest::qWaitForWindowActive(Form.get()));
     // Handed to the window system with the request to activate.
     EXPECT_EQ(qEnvironmentVariable("XDG_ACTIVATION_TOKEN"), QStringLiteral("token-of-the-click"));

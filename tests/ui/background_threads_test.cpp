@@ -1,8 +1,8 @@
 // Background runs and their hand-overs: a cancelled run hands nothing over
 // and stops waiting at once, without touching later runs; an exception ends
 // only its own thread.
+#include "platform/threads/background_threads.h"
 #include "tests/support/sanitizer_build.h"
-#include "ui/toolkit/background_threads.h"
 
 #include <QElapsedTimer>
 #include <QObject>

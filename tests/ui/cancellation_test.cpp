@@ -132,7 +132,7 @@ TEST_F(CancellationTest, ClosingReturnsAtOnceWhateverTheNetworkDoes)
         for (const BadServer& server : BadServers()) {
             SCOPED_TRACE(std::string(activity.Name) + ", a server that " + server.Name);
             Live.ClearLog();
-            Form = std::make_unique<TForm1>();
+            Form = NewForm();
             Form->StartupTimer->SetEnabled(false);
             // The client keeps its default time-outs of 5 s.
             ASSERT_EQ(Form->NetHTTPClient1.ResponseTimeout, 5000);
@@ -144,23 +144,23 @@ TEST_F(CancellationTest, ClosingReturnsAtOnceWhateverTheNetworkDoes)
                 Form->ImageLoadQueue.Add(address, new TBitmap(Form.get()));
                 Form->ImageLoadQueue.Add(address + "?again", new TBitmap(Form.get()));
                 Form->ProcessImageList();
-                threads = &Form->ImageLoaderThreads;
+                threads = &Form->Work.ImageLoaderThreads;
                 break;
             case Under::StreamStart:
-                Form->StreamURL = address;
+                Form->Station.StreamURL = address;
                 Form->PlayButtonClick(nullptr);
-                threads = &Form->StartupThreads;
+                threads = &Form->Work.StartupThreads;
                 break;
             case Under::Configuration:
-                Form->StationBaseURL = address.left(address.size() - int(activity.Path.size()) + 1);
+                Form->Station.StationBaseURL = address.left(address.size() - int(activity.Path.size()) + 1);
                 Form->StartupTimer->Fire();
-                threads = &Form->DocumentFetches;
+                threads = &Form->Work.DocumentFetches;
                 break;
             case Under::OnNowPicture:
                 Form->OnNowTileBitmap = new TBitmap(Form.get());
                 Form->Playback.SetNowPlayingImageURL(address);
                 Form->ImageTimer->Fire();
-                threads = &Form->PictureFetches;
+                threads = &Form->Work.PictureFetches;
                 break;
             }
             ASSERT_TRUE(UnderWay(server, activity.Path, *threads));
@@ -192,7 +192,7 @@ TEST_F(CancellationTest, StopWhileConnectingLeavesSilenceAndTheNextStartPlays)
         // A stream whose server answers only when the test lets it.
         const std::string path = "/held-" + std::to_string(round++) + ".mp3";
         Gate held(Server, path, TestAudioLoop(), "audio/mpeg");
-        Form->StreamURL = Server.URL(path);
+        Form->Station.StreamURL = Server.URL(path);
         Form->PlayButtonClick(nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return held.Requests() > 0; }, 10000));
         ASSERT_EQ(Form->PlayerStatus->Text(), QStringLiteral("Connecting..."));
@@ -202,7 +202,7 @@ TEST_F(CancellationTest, StopWhileConnectingLeavesSilenceAndTheNextStartPlays)
         EXPECT_TRUE(Form->PlayButton->Visible());
         // The start ends without a word to the window, and nothing plays when
         // the server answers after all.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Form->StartupThreads.Running() == 0; }, PromptMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Work.StartupThreads.Running() == 0; }, PromptMs));
         held.Release();
         QCoreApplication::processEvents();
         EXPECT_NE(Form->MediaPlayer1->State(), TMediaState::Playing);
@@ -212,7 +212,7 @@ TEST_F(CancellationTest, StopWhileConnectingLeavesSilenceAndTheNextStartPlays)
         EXPECT_FALSE(Form->RestartTimer->Enabled());
 
         // The cancel was that start's alone: the next one plays.
-        Form->StreamURL = Server.URL("/stream.mp3");
+        Form->Station.StreamURL = Server.URL("/stream.mp3");
         Form->PlayButtonClick(nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return Form->PlayerStatus->Text() == QStringLiteral("Playing"); }, 20000));
         Form->StopButtonClick(nullptr);
@@ -222,8 +222,8 @@ TEST_F(CancellationTest, StopWhileConnectingLeavesSilenceAndTheNextStartPlays)
 
 TEST_F(CancellationTest, StartThatThrowsEndsInTheFailureStep)
 {
-    Form->StreamURL = Server.URL("/stream.mp3");
-    Form->OpenStream = [](TMediaPlayer&, const QString&) { throw std::runtime_error("the back end broke"); };
+    Form->Station.StreamURL = Server.URL("/stream.mp3");
+    Form->Options.OpenStream = [](TMediaPlayer&, const QString&) { throw std::runtime_error("the back end broke"); };
     Form->PlayButtonClick(nullptr);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return Form->PlayerStatus->Text() == QStringLiteral("Failed to Connect"); }, 5000));
@@ -273,13 +273,13 @@ TEST_F(CancellationTest, ReloadWaitsForItsDocumentsWithoutHoldingTheWindow)
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticked; }, 2000));
     EXPECT_EQ(Form->NoDataMsg->Text(), QStringLiteral("Loading..."));
     EXPECT_EQ(Form->LoadProgress->Value(), 5);
-    EXPECT_EQ(Form->StartupThreads.Running(), 0);
+    EXPECT_EQ(Form->Work.StartupThreads.Running(), 0);
 
     config.Release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return update.Requests() > 0; }, 10000));
     EXPECT_EQ(Form->LoadProgress->Value(), 15);
     EXPECT_EQ(Form->PlayerStatus->Text(), QStringLiteral("Connecting..."));   // the design's text: no start yet
-    EXPECT_EQ(Form->StartupThreads.Running(), 0);
+    EXPECT_EQ(Form->Work.StartupThreads.Running(), 0);
 
     update.Release();
     ASSERT_TRUE(DocumentsArrived());

@@ -49,9 +49,9 @@ TEST_F(MenuTest, ContactsFillTheRowsAndAddTheirTile)
         SCOPED_TRACE(qPrintable(row.Row->objectName()));
         EXPECT_EQ(row.Row->Text(), QString::fromUtf8(row.Text));
     }
-    EXPECT_EQ(Form->FacebookURL, QStringLiteral("https://friends.example.com/tolvane"));
-    EXPECT_EQ(Form->TwitterURL, QStringLiteral("https://chirp.example.com/tolvane"));
-    EXPECT_EQ(Form->InstagramURL, QStringLiteral("x"));
+    EXPECT_EQ(Form->Station.FacebookURL, QStringLiteral("https://friends.example.com/tolvane"));
+    EXPECT_EQ(Form->Station.TwitterURL, QStringLiteral("https://chirp.example.com/tolvane"));
+    EXPECT_EQ(Form->Station.InstagramURL, QStringLiteral("x"));
 
     ASSERT_EQ(Form->MenuPage->Controls().size(), 1);
     EXPECT_EQ(Form->MenuPages.Objects(Tile(0)->Tag()), Form->ContactsPage);
@@ -81,7 +81,7 @@ TEST_F(MenuTest, ContactsThatAreNotShownOrNamedOtherwise)
         auto form = std::make_unique<TForm1>();
         ServeConfig("<radioplayer>" + row.Entries + "</radioplayer>");
         form->StartupTimer->Fire();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form->DocumentFetches.Running() == 0; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->Work.DocumentFetches.Running() == 0; }, 20000));
         EXPECT_EQ(form->MenuPage->Controls().size(), row.Tiles);
         EXPECT_EQ(form->EmailAddress->Text(), QString::fromUtf8(row.Email));
         for (int i = 0; i < row.Tiles; ++i)
@@ -116,12 +116,17 @@ TEST_F(MenuTest, ContactRowsHandTheirAddressesToTheDesktop)
         {"facebook symbol", nullptr, Form->FacebookImage, {"https://friends.example.com/tolvane"}},
         {"twitter symbol", nullptr, Form->TwitterImage, {"https://chirp.example.com/tolvane"}},
         {"instagram link of one character", nullptr, Form->Instagram, {}},
-        {"instagram link, set later", [&] { Form->InstagramURL = QStringLiteral("https://snaps.example.com/t"); },
-         Form->InstagramImage, {"https://snaps.example.com/t"}},
-        {"a link of another scheme is dropped", [&] { Form->TwitterURL = QStringLiteral("file:///etc/passwd"); },
-         Form->Twitter, {}},
+        {"instagram link, set later",
+         [&] { Form->Station.InstagramURL = QStringLiteral("https://snaps.example.com/t"); },
+         Form->InstagramImage,
+         {"https://snaps.example.com/t"}},
+        {"a link of another scheme is dropped",
+         [&] { Form->Station.TwitterURL = QStringLiteral("file:///etc/passwd"); },
+         Form->Twitter,
+         {}},
         {"an e-mail address that asks for an attachment is dropped",
-         [&] { Form->EmailAddress->SetText(QStringLiteral("a@b.example?attach=/etc/passwd")); }, Form->EmailAddress,
+         [&] { Form->EmailAddress->SetText(QStringLiteral("a@b.example?attach=/etc/passwd")); },
+         Form->EmailAddress,
          {}},
     };
     for (const auto& row : rows) {

@@ -2,9 +2,9 @@
 // listener's sight: the failure, the address and the reason, once per
 // occurrence, and never a password.
 #include "core/app_error.h"
+#include "platform/threads/background_threads.h"
 #include "tests/support/log_capture.h"
 #include "tests/ui/live_fixture.h"
-#include "ui/toolkit/background_threads.h"
 
 #include <QStringList>
 
@@ -16,12 +16,12 @@ TEST_F(LiveTest, NowPlayingFailuresAreLoggedWhenTheyStartChangeAndEnd)
     StartPlaying();
     EndLoading();
     const QString address = Live.URL("/nowplaying.xml");
-    Form->MetaDataURL = QString(address).replace("http://", "http://listener:secret@");
+    Form->Station.MetaDataURL = QString(address).replace("http://", "http://listener:secret@");
 
     // Each poll is fetched off the UI thread: wait for it to be read.
     auto poll = [this] {
         Form->MetaDataTimer->Fire();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return Form->NowPlayingPolls.Running() == 0; }, 15000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Form->Work.NowPlayingPolls.Running() == 0; }, 15000));
     };
     Live.Stop();
     for (int round = 0; round < 3; ++round)
@@ -59,7 +59,7 @@ TEST_F(LiveTest, StreamLogLinesShowNoPassword)
     const auto withPassword = [](QString Address) {
         return Address.replace(QLatin1String("http://"), QLatin1String("http://listener:hunter2@"));
     };
-    Form->StreamURL = withPassword(Server.URL("/stream.mp3"));
+    Form->Station.StreamURL = withPassword(Server.URL("/stream.mp3"));
     Form->PlayButtonClick(nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Form->PlayerStatus->Text() == QStringLiteral("Playing"); }, 20000));
 
@@ -71,7 +71,7 @@ TEST_F(LiveTest, StreamLogLinesShowNoPassword)
 
     // An address that answers no audio: the player says so.
     Server.ServeText("/page.html", "<html><body>not audio</body></html>", "text/html");
-    Form->StreamURL = withPassword(Server.URL("/page.html"));
+    Form->Station.StreamURL = withPassword(Server.URL("/page.html"));
     Form->PlayButtonClick(nullptr);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return Form->PlayerStatus->Text() == QStringLiteral("Failed to Connect"); }, 20000));

@@ -1,8 +1,12 @@
 #pragma once
 
 // A main window pointed at a local test station, with the error report
-// recorded instead of shown.
+// recorded instead of shown, and the desktop's services of its own (the media
+// controls off any bus until a test registers them, the sleep lock on the
+// system bus the tests' environment leaves unreachable).
 
+#include "platform/mpris/mpris_service.h"
+#include "platform/power/sleep_inhibitor.h"
 #include "tests/support/local_server.h"
 #include "ui/main/Unit1.h"
 #include "ui/toolkit/error_report.h"
@@ -23,18 +27,20 @@ inline bool ReleaseKey(QWidget* Window, int Key)
     return release.isAccepted();
 }
 
-// The playback session as a playing step leaves it (the stop image shows),
-// or as the listener's stop does, without any stream: for cases that stand
-// for a window in that state.
+// The playback controller as a playing step leaves it (the stop image
+// shows), or as the listener's stop does, without any stream: for cases that
+// stand for a window in that state. The timers the playing step switches on
+// are off again, so no tick of theirs runs into the case.
 inline void EnterPlaying(TForm1& Window)
 {
-    Window.Playback.Connecting(std::make_shared<TCancellation>());
     Window.Playback.StartSucceeded();
+    Window.RestartTimer->SetEnabled(false);
+    Window.MetaDataTimer->SetEnabled(false);
 }
 
 inline void EnterStopped(TForm1& Window)
 {
-    Window.Playback.Stopped();
+    Window.Playback.Stop();
 }
 
 class ErrorRecorder {
@@ -56,12 +62,23 @@ protected:
     {
         // The window reads its station address when it is built.
         qputenv("TOLVANE_STATION_URL", Server.BaseURL().toUtf8());
-        Form = std::make_unique<TForm1>();
+        Form = NewForm();
     }
     void TearDown() override
     {
         Form.reset();
         qunsetenv("TOLVANE_STATION_URL");
+    }
+
+    // A window handed this test's services. A window made to replace another
+    // is made once the other has gone, so that the services follow the new one.
+    std::unique_ptr<TForm1> NewForm()
+    {
+        Form.reset();
+        TForm1Options options;
+        options.MediaControls = &MediaControls;
+        options.SleepInhibitor = &SleepInhibitor;
+        return std::make_unique<TForm1>(nullptr, std::move(options));
     }
 
     // Serves a configuration document at the path the window fetches.
@@ -83,10 +100,12 @@ protected:
     // their steps have run (or were dropped).
     bool DocumentsArrived(int TimeoutMs = 20000)
     {
-        return QTest::qWaitFor([this] { return Form->DocumentFetches.Running() == 0; }, TimeoutMs);
+        return QTest::qWaitFor([this] { return Form->Work.DocumentFetches.Running() == 0; }, TimeoutMs);
     }
 
     LocalServer Server;
     ErrorRecorder Errors;
+    TMprisService MediaControls;
+    TSleepInhibitor SleepInhibitor;
     std::unique_ptr<TForm1> Form;
 };

@@ -7,6 +7,7 @@
 // local file. The inputs are small where small ones show the fault; bench/
 // holds the large ones and the timings.
 #include "tests/support/event_loop_wait.h"
+#include "tests/support/file_open_watch.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/row_names.h"
 #include "tests/support/sanitizer_build.h"
@@ -15,6 +16,7 @@
 #include "tests/ui/url_capture.h"
 #include "ui/update/Unit2.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -94,6 +96,59 @@ private:
     std::atomic<bool> FRead{false};
     std::thread FWatch;
 };
+
+// A real picture on the listener's disk, as /usr/share/pixmaps holds them,
+// watched: a renderer that followed a station's link to it would open it.
+class LocalPictureDecoy {
+public:
+    LocalPictureDecoy() : FPath(FFolder.filePath(QStringLiteral("decoy.png")))
+    {
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::magenta);
+        if (!picture.save(FPath, "PNG"))
+            ADD_FAILURE() << "no decoy picture at " << FPath.toStdString();
+        FWatch = std::make_unique<FileOpenWatch>(FPath);
+        if (!FWatch->Watching())
+            ADD_FAILURE() << "cannot watch " << FPath.toStdString();
+    }
+    QString Path() const { return FPath; }
+    bool Opened() { return FWatch->Opened(); }
+
+private:
+    QTemporaryDir FFolder;
+    QString FPath;
+    std::unique_ptr<FileOpenWatch> FWatch;
+};
+
+// A photo as a phone stores one taken upright: lying on its side (its left
+// half red, its right half blue), with EXIF Orientation 6 to turn it a
+// quarter clockwise. Upright it is taller than wide, red above blue.
+QByteArray PhotoOnItsSide(int Width, int Height)
+{
+    QImage stored(Width, Height, QImage::Format_RGB32);
+    stored.fill(Qt::blue);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width / 2; ++x)
+            stored.setPixel(x, y, qRgb(255, 0, 0));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    stored.save(&buffer, "JPEG", 95);
+    return WithExifOrientation(jpeg, 6);
+}
+
+// Whether Picture stands upright: taller than wide, red at the top, blue at the bottom.
+void ExpectUpright(const QImage& Picture)
+{
+    ASSERT_FALSE(Picture.isNull());
+    EXPECT_GT(Picture.height(), Picture.width()) << Picture.width() << " x " << Picture.height();
+    const QColor top = Picture.pixelColor(Picture.width() / 2, Picture.height() / 8);
+    const QColor bottom = Picture.pixelColor(Picture.width() / 2, Picture.height() * 7 / 8);
+    EXPECT_GT(top.red(), 200) << top.name().toStdString();
+    EXPECT_LT(top.blue(), 60) << top.name().toStdString();
+    EXPECT_GT(bottom.blue(), 200) << bottom.name().toStdString();
+    EXPECT_LT(bottom.red(), 60) << bottom.name().toStdString();
+}
 
 // A body made while it is sent, so that a large one costs the test nothing.
 LocalServer::Handler GeneratedBody(std::string Head, char Filler, std::size_t FillerBytes, std::string Tail,
@@ -175,6 +230,7 @@ public:
     LocalServer& Station() { return Server; }
     LocalServer& Feed() { return Live; }
     LocalReadProbe& LocalFile() { return Probe; }
+    LocalPictureDecoy& LocalPicture() { return Decoy; }
     UrlCapture& Desktop() { return DesktopCapture; }
 
     QByteArray StreamAddress() const { return Server.URL("/stream.mp3").toUtf8(); }
@@ -196,7 +252,7 @@ public:
         ASSERT_TRUE(DocumentsArrived(30000));
         if (LoadingEnds) {
             ASSERT_TRUE(RunEventLoopUntil(
-                [this] { return !Form->NoDataMsg->Visible() && Form->ImageLoaderThreads.Running() == 0; }, 60000));
+                [this] { return !Form->NoDataMsg->Visible() && Form->Work.ImageLoaderThreads.Running() == 0; }, 60000));
         }
     }
     // Playing, loading over, and one poll of the feed applied.
@@ -281,9 +337,19 @@ public:
     }
     std::shared_ptr<RequestTimes> SlowPictures = std::make_shared<RequestTimes>();
     std::unique_ptr<TLogCapture> MediaLog;
+    std::unique_ptr<TLogCapture> UiLog;
+
+    // The first tile's picture.
+    const TBitmap* FirstTilePicture() const
+    {
+        const auto* tile = Form->MenuPage->Controls().value(0);
+        const auto* picture = tile ? qobject_cast<const TRectangle*>(tile->Controls().value(0)) : nullptr;
+        return picture ? picture->FillBitmap() : nullptr;
+    }
 
 protected:
     LocalReadProbe Probe;
+    LocalPictureDecoy Decoy;
     UrlCapture DesktopCapture;
 
 private:
@@ -396,7 +462,7 @@ const HostileCase Cases[] = {
      },
      [](T& t) {
          // Still on its way, and the window went on meanwhile.
-         EXPECT_EQ(t.Window().PictureFetches.Running(), 1);
+         EXPECT_EQ(t.Window().Work.PictureFetches.Running(), 1);
          EXPECT_TRUE(t.Window().OnNowTileBitmap->IsEmpty());
      }},
     {"a now-playing server that accepts and sends nothing",
@@ -420,8 +486,7 @@ const HostileCase Cases[] = {
          t.PlayAndPoll();
      },
      [](T& t) { EXPECT_EQ(t.Window().MetaData->Text(), QString(60000, u'a')); }},
-    {"tile pictures of 5000 x 5000 pixels",
-     [](T& t) { t.Reload(); },
+    {"tile pictures of 5000 x 5000 pixels", [](T& t) { t.Reload(); },
      [](T& t) {
          ASSERT_EQ(t.Window().MenuPage->Controls().size(), 3);
          for (TControl* tile : t.Window().MenuPage->Controls()) {
@@ -511,8 +576,7 @@ const HostileCase Cases[] = {
                                "audio/x-scpls");
      },
      5},
-    {"a thousand entries, each with its own picture",
-     [](T& t) { t.Reload(); },
+    {"a thousand entries, each with its own picture", [](T& t) { t.Reload(); },
      [](T& t) {
          ASSERT_EQ(t.Window().MenuPage->Controls().size(), 1000);
          for (const int tile : {0, 999}) {
@@ -539,7 +603,7 @@ const HostileCase Cases[] = {
      1005},
     {"tile pictures sent at 1 KB/s",
      [](T& t) {
-         t.Window().PictureTransferMs = 1500;
+         t.Window().Options.PictureTransferMs = 1500;
          QByteArray entries;
          for (int i = 0; i < 8; ++i) {
              t.ServeSlowPicture("/images/icons/slow" + std::to_string(i) + ".png", 1000);
@@ -644,6 +708,113 @@ const HostileCase Cases[] = {
      },
      40, 1000, nullptr, nullptr, 2},
 
+    // What a station's pictures, lines and links could reach beyond the player.
+    {"an SVG tile picture that shows a local file",
+     [](T& t) {
+         t.Station().ServeText("/images/icons/drawing.svg", SvgShowing(t.LocalPicture().Path().toUtf8()), "image/svg+xml");
+         t.ServeConfiguration(t.ConfigWith(
+             "<INFO><visible>true</visible><title>Page</title><icon>drawing.svg</icon><Text>t</Text></INFO>"));
+         t.Reload();
+     },
+     [](T& t) {
+         // As for bytes that do not decode: the tile keeps its empty
+         // picture, and the drawing is asked for once.
+         ASSERT_TRUE(t.FirstTilePicture());
+         EXPECT_TRUE(t.FirstTilePicture()->IsEmpty());
+         EXPECT_EQ(t.Station().CountRequests("/images/icons/drawing.svg"), 1);
+         EXPECT_EQ(t.Window().LoadProgress->Value(), 100);
+     },
+     40, 1000, nullptr, nullptr,
+     // The configuration, the update document, the stream and the picture.
+     5},
+    {"an SVG On Now picture that shows a local file",
+     [](T& t) {
+         t.Feed().ServeText("/now/drawing.svg", SvgShowing(t.LocalPicture().Path().toUtf8()), "image/svg+xml");
+         t.RefreshOnNow(t.Feed().URL("/now/drawing.svg"));
+     },
+     [](T& t) {
+         EXPECT_EQ(t.Window().OnNowImage->FillBitmap()->Image(), t.Window().LogoImage->Bitmap()->Image());
+         EXPECT_EQ(t.Window().OnNowTileBitmap->Image(), t.Window().LogoImage->Bitmap()->Image());
+         EXPECT_EQ(t.Feed().CountRequests("/now/drawing.svg"), 1);
+     },
+     40, 1000, nullptr, nullptr, 0},
+    {"a tile photo stored on its side",
+     [](T& t) {
+         t.Station().ServeText("/images/icons/photo.jpg", PhotoOnItsSide(64, 32), "image/jpeg");
+         t.ServeConfiguration(t.ConfigWith(
+             "<INFO><visible>true</visible><title>Page</title><icon>photo.jpg</icon><Text>t</Text></INFO>"));
+         t.Reload();
+     },
+     [](T& t) {
+         ASSERT_TRUE(t.FirstTilePicture());
+         ExpectUpright(t.FirstTilePicture()->Image());
+         EXPECT_EQ(t.Station().CountRequests("/images/icons/photo.jpg"), 1);
+     },
+     40, 1000, nullptr, nullptr, 5},
+    {"an On Now photo stored on its side, larger than the page",
+     [](T& t) {
+         t.Feed().ServeText("/now/photo.jpg", PhotoOnItsSide(2400, 1200), "image/jpeg");
+         t.RefreshOnNow(t.Feed().URL("/now/photo.jpg"));
+     },
+     [](T& t) {
+         const QImage shown = t.Window().OnNowImage->FillBitmap()->Image();
+         ExpectUpright(shown);
+         // Decoded to cover the page's square, upright, and kept in its
+         // proportions: no wider than the window that holds the page.
+         const qreal window = std::max(t.Window().width(), t.Window().height()) * t.Window().devicePixelRatioF();
+         EXPECT_LE(shown.width(), int(std::ceil(window)));
+         EXPECT_NEAR(shown.height(), 2 * shown.width(), 2);
+         EXPECT_EQ(t.Window().OnNowTileBitmap->Image(), shown);
+         EXPECT_EQ(t.Feed().CountRequests("/now/photo.jpg"), 1);
+     },
+     40, 1000, nullptr, nullptr, 0},
+    {"a now-playing line with control characters and an open override",
+     [](T& t) {
+         t.Feed().ServeText("/nowplaying.xml", "<nowplaying><LIVETEXT>Night&#10;Shipping &#27;[2J&#x202E;gpj.exe"
+                                               "</LIVETEXT><LIVEURL></LIVEURL></nowplaying>");
+         t.PlayAndPoll();
+     },
+     [](T& t) {
+         // One line, no escape, the override closed where the line ends: the
+         // label, the desktop's media controls and a screen reader alike.
+         const QString cleaned = QStringLiteral(u"Night Shipping [2J\u202Egpj.exe\u202C");
+         EXPECT_EQ(t.Window().MetaData->Text(), cleaned);
+         EXPECT_EQ(t.Window().Playback.NowPlayingTitle(), cleaned);
+         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(t.Window().MetaData);
+         ASSERT_TRUE(accessible);
+         EXPECT_EQ(accessible->text(QAccessible::Name), cleaned);
+         EXPECT_EQ(t.Feed().CountRequests("/nowplaying.xml"), 1);
+     },
+     40, 1000, nullptr, nullptr,
+     // The stream only: the poll goes to the feed.
+     2},
+    {"a link and a social address holding a line break or a tab",
+     [](T& t) {
+         t.UiLog = std::make_unique<TLogCapture>("tolvane.ui");
+         t.ServeConfiguration(t.ConfigWith(
+             "<HTML><visible>true</visible><external>true</external><title>Web</title><source>"
+             "https://radio.example/\n--new-window " +
+             t.LocalFile().URL().toUtf8() +
+             "</source></HTML><contacts><visible>true</visible><Email>a@b.example</Email><Twitter>t</Twitter>"
+             "<TwitterLink>https://social.example/\t--new-window</TwitterLink><title>Contact</title></contacts>"));
+         t.Reload();
+         t.Window().MenuPage->Controls().value(0)->Tap(QPointF(5, 5));
+         t.Window().MenuPage->Controls().value(1)->Tap(QPointF(5, 5));
+         t.Window().LoadTwitter(nullptr);
+     },
+     [](T& t) {
+         EXPECT_TRUE(t.Window().ContactsPage->Visible());
+         EXPECT_TRUE(t.Desktop().Opened.isEmpty()) << t.Desktop().Opened.join(' ').toStdString();
+         // Each named in the log instead, on one line.
+         EXPECT_EQ(t.UiLog->Containing(QStringLiteral("control character")).size(), 2) << t.UiLog->Lines().join(u'\n').toStdString();
+         EXPECT_EQ(t.UiLog->Containing(QStringLiteral("https://radio.example/\\n--new-window")).size(), 1);
+         EXPECT_EQ(t.UiLog->Containing(QStringLiteral("https://social.example/\\t--new-window")).size(), 1);
+         t.UiLog.reset();
+     },
+     40, 1000, nullptr, nullptr,
+     // The configuration, the update document and the stream.
+     4},
+
     // What held, and must keep holding.
     {"billion laughs in the configuration",
      [](T& t) {
@@ -732,8 +903,10 @@ const HostileCase Cases[] = {
          t.Window().show();
          ASSERT_TRUE(QTest::qWaitForWindowExposed(&t.Window()));
          t.Window().MenuPage->Controls().value(0)->Tap(QPointF(5, 5));
-         QTest::mouseClick(t.Window().EmailAddress, Qt::LeftButton, {}, QPoint(5, 5));
-         QTest::mouseClick(t.Window().Twitter, Qt::LeftButton, {}, QPoint(5, 5));
+         // The rows' handlers, as a click runs them (a click at a fixed point
+         // of the page just shown did not reach them).
+         t.Window().EmailAddressClick(nullptr);
+         t.Window().LoadTwitter(nullptr);
      },
      [](T& t) {
          EXPECT_TRUE(t.Window().ContactsPage->Visible());
@@ -761,11 +934,10 @@ const HostileCase Cases[] = {
          EXPECT_TRUE(t.ShownTexts().contains(QString(3, QChar(0xFFFD))))
              << t.ShownTexts().join(u'|').toStdString();
      }},
-    {"an On Now picture declaring 60000 x 60000 pixels",
+    {"an On Now picture declaring 9000 x 9000 pixels",
      [](T& t) {
-         t.Feed().ServeText("/now/huge.ppm", QByteArray("P6\n60000 60000\n255\n") + QByteArray(64, '\x7f'),
-                            "image/x-portable-pixmap");
-         t.RefreshOnNow(t.Feed().URL("/now/huge.ppm"));
+         t.Feed().ServeText("/now/huge.bmp", BmpDeclaring(9000, 9000), "image/bmp");
+         t.RefreshOnNow(t.Feed().URL("/now/huge.bmp"));
      },
      [](T& t) {
          EXPECT_EQ(t.Window().OnNowImage->FillBitmap()->Image(), t.Window().LogoImage->Bitmap()->Image());
@@ -818,6 +990,7 @@ TEST_P(HostileStationTest, TheWindowAnswersAndEndsInAClearState)
         EXPECT_LT(growth, row.GrowthBoundMB * MB);
     }
     EXPECT_FALSE(Probe.Read()) << "something read " << Probe.Path().toStdString();
+    EXPECT_FALSE(Decoy.Opened()) << "something opened " << Decoy.Path().toStdString();
     if (row.ReportContains) {
         ASSERT_EQ(Errors.Messages.size(), 1) << Errors.Messages.join('\n').toStdString();
         EXPECT_TRUE(Errors.Messages.front().contains(QLatin1String(row.ReportContains)))

@@ -1,6 +1,7 @@
 // The image loader against local pictures: each address fetched once, the logo
 // for "default" and for an answer other than 200, the target left alone when a
-// download or a decoding fails, the bar's shares, and the end of "Loading...".
+// download or a decoding fails (bytes of no picture format read among them),
+// the bar's shares, and the end of "Loading...".
 #include "tests/support/sanitizer_build.h"
 #include "tests/ui/live_fixture.h"
 
@@ -13,8 +14,8 @@ namespace {
 // What a target is expected to hold after the run.
 enum class Holds { Red, Blue, Logo, Marker };
 
-// A picture declaring 50000 x 50000 pixels in a few bytes.
-const QByteArray HugePicture = QByteArray("P6\n50000 50000\n255\n") + QByteArray(64, '\x7f');
+// A picture declaring 9000 x 9000 pixels (81 million) in a few bytes.
+const QByteArray HugePicture = BmpDeclaring(9000, 9000);
 
 QByteArray TruncatedPicture()
 {
@@ -36,7 +37,7 @@ protected:
     void SetUp() override
     {
         LiveTest::SetUp();
-        Form->LoadProgress->SetValue(20);
+        Form->Loading.SetBar(20);
         // A marker in every target shows whether the loader touched it.
         Marker = QImage(2, 2, QImage::Format_ARGB32);
         Marker.fill(Qt::green);
@@ -53,7 +54,7 @@ protected:
     bool WaitUntilLoaded(int TimeoutMs = 10000)
     {
         return QTest::qWaitFor([&] { return !Form->NoDataMsg->Visible(); }, TimeoutMs) &&
-               QTest::qWaitFor([&] { return Form->ImageLoaderThreads.Running() == 0; }, TimeoutMs);
+            QTest::qWaitFor([&] { return Form->Work.ImageLoaderThreads.Running() == 0; }, TimeoutMs);
     }
 
     // The bar just before the last step sets it to 100 (when it hides the message).
@@ -74,7 +75,11 @@ TEST_F(ImageLoaderTest, EachAddressIsFetchedOnceAndFailuresKeepTheTarget)
     Live.ServeText("/pics/red.png", PngPicture(Qt::red), "image/png");
     Live.ServeText("/pics/blue.png", PngPicture(Qt::blue), "image/png");
     Live.ServeText("/pics/page.png", "<html><body>Moved</body></html>", "text/html");
-    Live.ServeText("/pics/huge.ppm", HugePicture, "image/x-portable-pixmap");
+    Live.ServeText("/pics/huge.bmp", HugePicture, "image/bmp");
+    Live.ServeText("/pics/drawing.svg",
+                   "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"><rect width=\"4\" "
+                   "height=\"4\" fill=\"red\"/></svg>",
+                   "image/svg+xml");
     Live.ServeText("/pics/truncated.png", TruncatedPicture(), "image/png");
     Live.ServeStalled("/pics/stalled.png", 20000);
     // Missing pictures get the fixture's 404.
@@ -97,7 +102,10 @@ TEST_F(ImageLoaderTest, EachAddressIsFetchedOnceAndFailuresKeepTheTarget)
         {"missing again", Live.URL("/pics/missing.png"), Holds::Logo, true},
         {"unreachable server", refused, Holds::Marker, false},
         {"not a picture", Live.URL("/pics/page.png"), Holds::Marker, false},
-        {"declares 50000 x 50000 pixels", Live.URL("/pics/huge.ppm"), Holds::Marker, false},
+        // Never decoded: as for bytes that do not decode, and asked again.
+        {"an SVG drawing", Live.URL("/pics/drawing.svg"), Holds::Marker, false},
+        {"the SVG drawing again", Live.URL("/pics/drawing.svg"), Holds::Marker, false},
+        {"declares 9000 x 9000 pixels", Live.URL("/pics/huge.bmp"), Holds::Marker, false},
         {"truncated", Live.URL("/pics/truncated.png"), Holds::Marker, false},
         {"a server that never answers", Live.URL("/pics/stalled.png"), Holds::Marker, false},
         {"another picture", Live.URL("/pics/blue.png"), Holds::Blue, true},
@@ -143,7 +151,8 @@ TEST_F(ImageLoaderTest, EachAddressIsFetchedOnceAndFailuresKeepTheTarget)
     EXPECT_EQ(Live.CountRequests("/PICS/RED.PNG"), 0);
     EXPECT_EQ(Live.CountRequests("/pics/missing.png"), 2);
     EXPECT_EQ(Live.CountRequests("/pics/blue.png"), 1);
-    EXPECT_EQ(Live.CountRequests("/pics/huge.ppm"), 1);
+    EXPECT_EQ(Live.CountRequests("/pics/huge.bmp"), 1);
+    EXPECT_EQ(Live.CountRequests("/pics/drawing.svg"), 2);
     EXPECT_NEAR(BarBeforeTheEnd, 20 + advancing * 75.0 / std::size(rows), 1e-3);
 
     // The last step.
@@ -171,9 +180,9 @@ TEST_F(ImageLoaderTest, BarTakesAShareForEachPictureAndTheRestAtTheEnd)
     dead.Stop();
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);
-        Form = std::make_unique<TForm1>();
+        Form = NewForm();
         Form->StartupTimer->SetEnabled(false);
-        Form->LoadProgress->SetValue(20);
+        Form->Loading.SetBar(20);
         BarBeforeTheEnd = -1;
         RecordBarAtTheEnd();
 
@@ -219,8 +228,8 @@ TEST_F(ImageLoaderTest, PicturesAreKeptAtNoMorePixelsThanTheirTargetsShow)
     Live.ServeText("/pics/small.png", PngPicture(Qt::blue, 20, 20), "image/png");
     // One address on a page tile (70 % of its cell) and an advert tile (95 %):
     // decoded once, at the larger, and copied to the smaller.
-    Form->IconsURL = Live.URL("/pics/");
-    Form->AdvertsURL = Live.URL("/pics/");
+    Form->Station.IconsURL = Live.URL("/pics/");
+    Form->Station.AdvertsURL = Live.URL("/pics/");
     auto* page = new TLayout(Form->Layout3);
     TBitmap* pageTile = Form->AddMenuTile(page, QStringLiteral("Page"), QStringLiteral("shared.png"), QString());
     TBitmap* advertTile = Form->AddMenuTile(nullptr, QString(), QStringLiteral("SHARED.PNG"), QString());
@@ -285,7 +294,7 @@ TEST_F(ImageLoaderTest, WindowThatGoesDuringLoadingWaitsForTheLoader)
     clock.start();
     Form->close();
     // The loader stopped after the download it was in; the last step never ran.
-    EXPECT_EQ(Form->ImageLoaderThreads.Running(), 0);
+    EXPECT_EQ(Form->Work.ImageLoaderThreads.Running(), 0);
     EXPECT_TRUE(Form->NoDataMsg->Visible());
     EXPECT_FALSE(Form->MetaDataTimer->Enabled());
     Form.reset();

@@ -55,7 +55,7 @@ protected:
         ServeConfig(Station);
         Server.ServeText("/livedata/schedule.xml", Schedule);
         // A Monday: the second day is the one selected.
-        Form->ScheduleToday = [] { return QDate(2024, 1, 8); };
+        Form->Options.ScheduleToday = [] { return QDate(2024, 1, 8); };
         RunStartup();
         ASSERT_TRUE(Errors.Messages.isEmpty()) << Errors.Messages.join(u'\n').toStdString();
         ASSERT_EQ(Form->MenuPage->Controls().size(), 4);
@@ -222,7 +222,7 @@ TEST_F(KeyboardFocusTest, CtrlQClosesTheWindowAsItsTitleBarDoes)
     for (const bool fromTheNotice : {false, true}) {
         SCOPED_TRACE(fromTheNotice ? "from the update notice" : "from the window");
         if (fromTheNotice) {
-            Form = std::make_unique<TForm1>();
+            Form = NewForm();
             Form->StartupTimer->SetEnabled(false);
             ShowWindow();
             Server.ServeText("/livedata/radioplayerupdate.xml", "<update><Version>5</Version><L>new</L></update>");

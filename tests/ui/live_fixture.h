@@ -5,27 +5,16 @@
 // stream plays on demand, and a second server carries the station's live
 // documents and pictures so that it can fail while the stream goes on.
 
+#include "tests/support/picture_bytes.h"
+#include "tests/support/test_pictures.h"
 #include "tests/ui/form_fixture.h"
 
 #include <httplib.h>
 
-#include <QBuffer>
 #include <QTest>
 
 #include <atomic>
 #include <memory>
-
-// Pictures as a station serves them.
-inline QByteArray PngPicture(QColor Colour, int Width = 4, int Height = 4)
-{
-    QImage picture(Width, Height, QImage::Format_ARGB32);
-    picture.fill(Colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return bytes;
-}
 
 // The colour of a bitmap's first pixel, to tell pictures apart.
 inline QColor FirstPixel(const TBitmap* Bitmap)
@@ -70,7 +59,7 @@ protected:
         FormTest::SetUp();
         Form->StartupTimer->SetEnabled(false);
         Server.ServeEndlessAudio("/stream.mp3", TestAudioLoop(), 12000);
-        Form->MetaDataURL = Live.URL("/nowplaying.xml");
+        Form->Station.MetaDataURL = Live.URL("/nowplaying.xml");
     }
 
     // The stream playing, as after a playing step.
@@ -87,17 +76,17 @@ protected:
     }
 
     // The loading screen gone, as the image loader's last step leaves it.
-    void EndLoading() { Form->NoDataMsg->SetVisible(false); }
+    void EndLoading() { Form->Loading.Finish(); }
 
     // The poll on its way (if any) has arrived and its steps have run.
     bool PollArrived(int TimeoutMs = 15000)
     {
-        return QTest::qWaitFor([this] { return Form->NowPlayingPolls.Running() == 0; }, TimeoutMs);
+        return QTest::qWaitFor([this] { return Form->Work.NowPlayingPolls.Running() == 0; }, TimeoutMs);
     }
     // Likewise the On Now picture.
     bool PictureArrived(int TimeoutMs = 15000)
     {
-        return QTest::qWaitFor([this] { return Form->PictureFetches.Running() == 0; }, TimeoutMs);
+        return QTest::qWaitFor([this] { return Form->Work.PictureFetches.Running() == 0; }, TimeoutMs);
     }
 
     LocalServer Live;

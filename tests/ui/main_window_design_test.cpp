@@ -174,12 +174,12 @@ TEST_F(FormTest, DesignTextsPicturesAndTimers)
 
 TEST_F(FormTest, ConstructorSetsUpSharedState)
 {
-    EXPECT_FALSE(Form->InBackground);
+    EXPECT_FALSE(Form->Playback.InBackground());
     EXPECT_FLOAT_EQ(Form->MinimumPageHeight, 200.0f);
     EXPECT_EQ(Form->OnNowTileBitmap, nullptr);
     EXPECT_EQ(Form->ImageLoadQueue.Count(), 0);
     EXPECT_EQ(Form->MenuPages.Count(), 0);
-    EXPECT_EQ(Form->StationBaseURL, Server.BaseURL());
+    EXPECT_EQ(Form->Station.StationBaseURL, Server.BaseURL());
     // The menu slides in from one screen width to the left.
     EXPECT_LT(Form->FloatAnimation2->StartValue, 0);
     EXPECT_NE(Form->FloatAnimation2->StartValue, -400);

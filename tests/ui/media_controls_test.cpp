@@ -47,31 +47,20 @@ public slots:
     }
 };
 
-class MediaControlsTest : public LiveTest {
+class MediaControlsTest : public WithPrivateSessionBus<LiveTest> {
 protected:
     void SetUp() override
     {
-#ifdef TOLVANE_THREAD_SANITIZER
-        GTEST_SKIP() << "starts a bus daemon, which a thread-sanitized process must not fork";
-#endif
-        LiveTest::SetUp();
-        Bus = std::make_unique<PrivateSessionBus>();
-        ASSERT_FALSE(Bus->Address.isEmpty()) << "dbus-daemon did not start";
-        Form->StreamURL = Server.URL("/stream.mp3");
-        Form->MediaControls.Register(Bus->Connect(PlayerConnection));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Form->MediaControls.NameOwned(); }, 5000));
+        WithPrivateSessionBus::SetUp();
+        if (!Bus)
+            return;
+        Form->Station.StreamURL = Server.URL("/stream.mp3");
+        Form->Options.MediaControls->Register(Bus->Connect(PlayerConnection));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Options.MediaControls->NameOwned(); }, 5000));
         ASSERT_TRUE(Client().connect(TMprisService::BusName, TMprisService::ObjectPath, PropertiesInterface,
                                      QStringLiteral("PropertiesChanged"), &Recorder,
                                      SLOT(Changed(QString, QVariantMap, QStringList))));
     }
-    void TearDown() override
-    {
-        if (!Bus)
-            return;   // skipped
-        LiveTest::TearDown();
-        Bus.reset();
-    }
-
     QDBusConnection Client() const { return Bus->Connect(ClientConnection); }
 
     // A call as the desktop makes it; the player answers on this same thread,
@@ -103,17 +92,15 @@ protected:
     void Settle()
     {
         const qsizetype before = Recorder.Changes.size();
-        const double volume = Form->MediaPlayer1->Volume();
-        Form->MediaPlayer1->SetVolume(volume == 0.123 ? 0.321 : 0.123);
-        Form->PublishMediaControls();
+        const double volume = Form->Playback.Volume();
+        Form->Playback.SetVolume(volume == 0.123 ? 0.321 : 0.123);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 return Recorder.Changes.size() > before && Recorder.Changes.last().contains(QStringLiteral("Volume"));
             },
             5000));
         Recorder.Changes.removeLast();
-        Form->MediaPlayer1->SetVolume(volume);
-        Form->PublishMediaControls();
+        Form->Playback.SetVolume(volume);
         const qsizetype settled = Recorder.Changes.size() + 1;
         ASSERT_TRUE(QTest::qWaitFor([&] { return Recorder.Changes.size() == settled; }, 5000));
         Recorder.Changes.removeLast();
@@ -130,7 +117,6 @@ protected:
 
     const QString PlayerConnection = QStringLiteral("tolvane-test-mpris-player");
     const QString ClientConnection = QStringLiteral("tolvane-test-mpris-client");
-    std::unique_ptr<PrivateSessionBus> Bus;
     PropertiesRecorder Recorder;
 };
 
@@ -309,6 +295,37 @@ TEST_F(MediaControlsTest, TheTitleIsTheLineAsSentNotAsTheLabelShowsIt)
     EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Version 1.1 (Build 4)"));
 }
 
+// A line whose controls could reach beyond it: the desktop, the label and a
+// screen reader get the same cleaned text, and a line that differs from it
+// only by what cleaning takes out is no new line.
+TEST_F(MediaControlsTest, EveryPlaceGetsTheSameCleanedLine)
+{
+    StartPlaying();
+    EndLoading();
+    Settle();
+    const QString cleaned = QStringLiteral(u"Morning Tide [1m\u202Egpj.exe\u202C");
+    ServeNowPlaying("<nowplaying><LIVETEXT>Morning&#10;Tide &#27;[1m&#x202E;gpj.exe</LIVETEXT><LIVEURL/></nowplaying>");
+    Recorder.Changes.clear();
+    Form->MetaDataTimerTimer(nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Recorder.Changes.isEmpty(); }, 5000));
+    EXPECT_EQ(AsMap(Recorder.Changes.last().value(QStringLiteral("Metadata"))).value(QStringLiteral("xesam:title")),
+              cleaned);
+    EXPECT_EQ(Form->MetaData->Text(), cleaned);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(Form->MetaData);
+    ASSERT_TRUE(accessible);
+    EXPECT_EQ(accessible->text(QAccessible::Name), cleaned);
+
+    // Other controls in the same places: the same line, nothing to tell.
+    ServeNowPlaying("<nowplaying><LIVETEXT>Morning&#9;Tide &#7;[1m&#x202E;gpj.exe&#x202C;</LIVETEXT><LIVEURL/>"
+                    "</nowplaying>");
+    Recorder.Changes.clear();
+    Form->MetaDataTimerTimer(nullptr);
+    ASSERT_TRUE(PollArrived());
+    Settle();
+    EXPECT_TRUE(Recorder.Changes.isEmpty());
+    EXPECT_EQ(Form->MetaData->Text(), cleaned);
+}
+
 TEST_F(MediaControlsTest, TheApplicationInterface)
 {
     EXPECT_EQ(Property(RootInterface, QStringLiteral("Identity")).toString(), QStringLiteral("Tolvane Radio"));
@@ -344,7 +361,7 @@ TEST_F(MediaControlsTest, WithoutTheNameThePlayerRunsOn)
     Settle();
     EXPECT_FALSE(second.NameOwned());
     EXPECT_FALSE(unconnected.NameOwned());
-    EXPECT_TRUE(Form->MediaControls.NameOwned());
+    EXPECT_TRUE(Form->Options.MediaControls->NameOwned());
     QDBusConnection::disconnectFromBus(QStringLiteral("tolvane-test-mpris-none"));
 }
 

@@ -17,8 +17,8 @@ protected:
     {
         FormTest::SetUp();
         Form->StartupTimer->SetEnabled(false);
-        Form->IconsURL = QStringLiteral("http://127.0.0.1:9/icons/");
-        Form->AdvertsURL = QStringLiteral("http://127.0.0.1:9/adverts/");
+        Form->Station.IconsURL = QStringLiteral("http://127.0.0.1:9/icons/");
+        Form->Station.AdvertsURL = QStringLiteral("http://127.0.0.1:9/adverts/");
     }
 
     TRectangle* Tile(int Index) const { return qobject_cast<TRectangle*>(Form->MenuPage->Controls().value(Index)); }
@@ -39,7 +39,7 @@ protected:
     // The menu as the end of loading leaves it, once it has slid into place.
     void ShowMenu()
     {
-        Form->NoDataMsg->SetVisible(false);
+        Form->Loading.Finish();
         Form->MenuButtonClick(nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->FloatAnimation2->Running(); }, 2000));
     }

@@ -200,14 +200,19 @@ TEST_F(NavigationTest, KeysInTheirGroupsAndOrder)
         {"a key without a code", Qt::Key_A, true, false, false, Action::None, false},
     };
     // The station has no stream, so its reload never reaches the play step;
-    // each row stands for a window past it, in the state the row gives.
-    Form->Playback.ReachPlayStep();
+    // each row stands for a window past it, in the state the row gives. The
+    // play step's start (with no address) fails at once.
+    Form->Playback.ReloadPlayStep();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Work.StartupThreads.Running() == 0; }, 5000));
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);
         Form->MenuButtonClick(nullptr);
         if (!row.OnMenu)
             Tile(0)->Click();
-        Form->NoDataMsg->SetVisible(row.Loading);
+        if (row.Loading)
+            Form->Loading.Begin();
+        else
+            Form->Loading.Finish();
         if (row.PlayVisible)
             EnterStopped(*Form);
         else
@@ -221,7 +226,7 @@ TEST_F(NavigationTest, KeysInTheirGroupsAndOrder)
         EXPECT_EQ(status == QLatin1String("Stopped"), row.Expected == Action::Stop) << status.toStdString();
         EXPECT_EQ(Form->MenuPage->Visible(), row.OnMenu || row.Expected == Action::Menu);
         // A start with no stream address fails at once; let it end before the next row.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Form->StartupThreads.Running() == 0; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Work.StartupThreads.Running() == 0; }, 5000));
         QCoreApplication::processEvents();
     }
 }

@@ -59,7 +59,7 @@ TEST_F(LiveTest, OnNowPictureWithoutAnOnNowTileFetchesNothing)
     const QImage before = Form->OnNowImage->FillBitmap()->Image();
     Form->ImageTimer->SetEnabled(true);
     Form->ImageTimer->Fire();
-    EXPECT_EQ(Form->PictureFetches.Running(), 0);
+    EXPECT_EQ(Form->Work.PictureFetches.Running(), 0);
     EXPECT_FALSE(Form->ImageTimer->Enabled());
     EXPECT_TRUE(Live.Requests().empty());
     EXPECT_EQ(Form->OnNowImage->FillBitmap()->Image(), before);

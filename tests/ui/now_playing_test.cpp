@@ -152,13 +152,13 @@ TEST_F(LiveTest, PlayingStepPollsOnceLoadingIsOver)
     StartPlaying();
 
     // During loading the image loader's last step makes the first poll instead.
-    Form->StreamPlayingStep();
+    Form->Playback.StartSucceeded();
     ASSERT_TRUE(PollArrived());
     EXPECT_EQ(Live.CountRequests("/nowplaying.xml"), 0);
     EXPECT_FALSE(Form->MetaDataTimer->Enabled());
 
     EndLoading();
-    Form->StreamPlayingStep();
+    Form->Playback.StartSucceeded();
     ASSERT_TRUE(PollArrived());
     EXPECT_EQ(Live.CountRequests("/nowplaying.xml"), 1);
     EXPECT_EQ(Form->MetaData->Text(), QStringLiteral("Song A"));
@@ -173,7 +173,7 @@ TEST_F(LiveTest, PlayingStepPollsOnceLoadingIsOver)
 TEST_F(LiveTest, APollThatDripsEndsBeforeTheNextTick)
 {
     // The window's own bound leaves a margin before the tick it serves.
-    EXPECT_LE(Form->NowPlayingPollTimeout + 5000, Form->MetaDataTimer->Interval());
+    EXPECT_LE(Form->Options.NowPlayingPollTimeout + 5000, Form->MetaDataTimer->Interval());
 
     ServeNowPlaying(NowPlayingDocument("Song A", "http://pics/a.png"));
     StartPlaying();
@@ -187,7 +187,7 @@ TEST_F(LiveTest, APollThatDripsEndsBeforeTheNextTick)
     Live.ServeTrickle("/nowplaying.xml", NowPlayingDocument("Song B", "http://pics/b.png"), 4);
     Live.ClearLog();
     constexpr int BoundMs = 1000;
-    Form->NowPlayingPollTimeout = BoundMs;
+    Form->Options.NowPlayingPollTimeout = BoundMs;
     TLogCapture log("tolvane.nowplaying");
     QElapsedTimer clock;
     clock.start();

@@ -5,6 +5,7 @@
 // new start begins and whether sound follows. The inputs over "Loading..."
 // have their own table (PlaybackLoadingInputs, playback_test.cpp).
 #include "tests/support/log_capture.h"
+#include "tests/support/playback_phase_name.h"
 #include "tests/support/row_names.h"
 #include "tests/ui/playback_fixture.h"
 
@@ -32,19 +33,6 @@ enum class TSetup {
     ClosedWhilePlaying,  // the window closed while playing
     ClosedWhenStopped,   // the window closed after a stop
 };
-
-const char* PhaseName(TPlaybackPhase Phase)
-{
-    switch (Phase) {
-    case TPlaybackPhase::Loading: return "loading";
-    case TPlaybackPhase::Connecting: return "connecting";
-    case TPlaybackPhase::Playing: return "playing";
-    case TPlaybackPhase::Stopped: return "stopped";
-    case TPlaybackPhase::Restarting: return "restarting";
-    case TPlaybackPhase::Closing: return "closing";
-    }
-    return "";
-}
 
 const char* SetupName(TSetup Setup)
 {
@@ -122,9 +110,9 @@ const TNamedInput NextPress{"the next-track key", NextKey};
 const TNamedInput StopPress{"the stop key", StopKey};
 const TNamedInput PlayRequest{"MPRIS Play", MprisPlay};
 const TNamedInput StopRequest{"MPRIS Stop", MprisStop};
-const TNamedInput PauseRequest{"MPRIS Pause", [](TForm1& Window) { Window.MediaControls.OnPause(); }};
+const TNamedInput PauseRequest{"MPRIS Pause", [](TForm1& Window) { Window.Options.MediaControls->OnPause(); }};
 const TNamedInput PlayPauseRequest{"MPRIS PlayPause", MprisPlayPause};
-const TNamedInput QuitRequest{"MPRIS Quit", [](TForm1& Window) { Window.MediaControls.OnQuit(); }};
+const TNamedInput QuitRequest{"MPRIS Quit", [](TForm1& Window) { Window.Options.MediaControls->OnQuit(); }};
 const TNamedInput WindowClose{"the window's close", [](TForm1& Window) { Window.close(); }};
 const TNamedInput WatchdogTick{"the watchdog's tick", [](TForm1& Window) {
     EXPECT_TRUE(Window.RestartTimer->Enabled());
@@ -260,9 +248,9 @@ protected:
     // at once, as the player's stop ends a real one.
     void HoldOpens()
     {
-        TBackgroundThreads* threads = &Form->StartupThreads;
-        Form->OpenStream = [gate = OpenGate, threads, open = Form->OpenStream](TMediaPlayer& Player,
-                                                                                const QString& Address) {
+        TBackgroundThreads* threads = &Form->Work.StartupThreads;
+        Form->Options.OpenStream = [gate = OpenGate, threads, open = Form->Options.OpenStream](TMediaPlayer& Player,
+                                                                                               const QString& Address) {
             while (!gate->load()) {
                 if (threads->Active() == 0)
                     return;
@@ -275,7 +263,7 @@ protected:
 
     bool StartsEnded(int TimeoutMs = StartTimeoutMs)
     {
-        return QTest::qWaitFor([&] { return Form->StartupThreads.Running() == 0; }, TimeoutMs);
+        return QTest::qWaitFor([&] { return Form->Work.StartupThreads.Running() == 0; }, TimeoutMs);
     }
 
     void StartPlaying()
@@ -295,11 +283,11 @@ protected:
             ASSERT_EQ(Form->PlayerStatus->Text(), QStringLiteral("Connecting..."));
             ASSERT_FALSE(Form->PlayButton->Visible());
             ASSERT_FALSE(Form->StopButton->Visible());
-            ASSERT_EQ(Form->StartupThreads.Running(), 1);
+            ASSERT_EQ(Form->Work.StartupThreads.Running(), 1);
             return;
         case TSetup::Failed: {
-            const auto open = Form->OpenStream;
-            Form->OpenStream = [](TMediaPlayer&, const QString&) {
+            const auto open = Form->Options.OpenStream;
+            Form->Options.OpenStream = [](TMediaPlayer&, const QString&) {
                 throw EAppError(QStringLiteral("the stream's server is gone"));
             };
             StartStation(Server.URL("/stream.mp3"));
@@ -307,7 +295,7 @@ protected:
             ASSERT_TRUE(StartsEnded());
             ASSERT_TRUE(Form->PlayButton->Visible());
             // The next start reaches the stream.
-            Form->OpenStream = open;
+            Form->Options.OpenStream = open;
             return;
         }
         case TSetup::Playing:
@@ -360,13 +348,13 @@ TEST_P(PlaybackPhaseInputs, HaveTheirPhasesOutcome)
         EXPECT_STREQ(PhaseName(Form->Playback.Phase()), row.Phase);
         row.Input.Send(*Form);
     }
-    if (Form->NetState == nullptr && Form->StartupThreads.Active() > 0) {
+    if (Form->NetState == nullptr && Form->Work.StartupThreads.Active() > 0) {
         // Left alone, its playing step would run in the closed window and
         // read the network state the close has released: given up here, so
         // that the row fails instead of the whole run.
         ADD_FAILURE() << "a start began after the window closed; the status line showed: "
                       << log.Texts.join(", ").toStdString();
-        Form->CancelStreamStart();
+        Form->Work.StartupThreads.CancelAndJoin();
     }
     ReleaseOpens();
 

@@ -3,7 +3,7 @@
 // restart, and the stream's TLS checks.
 #include "tests/support/log_capture.h"
 #include "tests/support/sanitizer_build.h"
-#include "tests/support/test_authority.h"
+#include "tests/support/tls_servers.h"
 #include "tests/ui/playback_fixture.h"
 
 #include <QElapsedTimer>
@@ -31,13 +31,13 @@ TEST_F(PlaybackTest, StartsPlayingAndStops)
     EXPECT_TRUE(Form->StopButton->Visible());
     EXPECT_FALSE(Form->PlayButton->Visible());
     EXPECT_TRUE(Form->RestartTimer->Enabled());
-    EXPECT_TRUE(Form->PlayingOnWifi);
+    EXPECT_TRUE(Form->Playback.PlayingOnWifi());
 
     // A click on play while playing starts nothing.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->StartupThreads.Running() == 0; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Work.StartupThreads.Running() == 0; }, 2000));
     const int streamRequests = Server.CountRequests("/stream.mp3");
     Form->PlayButtonClick(Form->PlayButton);
-    EXPECT_EQ(Form->StartupThreads.Running(), 0);
+    EXPECT_EQ(Form->Work.StartupThreads.Running(), 0);
     EXPECT_EQ(Form->PlayerStatus->Text(), QStringLiteral("Playing"));
     QTest::qWait(300);
     EXPECT_EQ(Server.CountRequests("/stream.mp3"), streamRequests);
@@ -81,7 +81,7 @@ TEST_F(PlaybackTest, StreamsThatCannotPlayFailToConnect)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);
-        Form = std::make_unique<TForm1>();
+        Form = NewForm();
         StartStation(row.Address);
         QElapsedTimer clock;
         clock.start();
@@ -107,10 +107,13 @@ TEST_F(PlaybackTest, PlayingStepAddsTheStreamsShareToTheBarItself)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);
-        Form->LoadProgress->SetValue(40);
-        Form->LoadProgress->SetVisible(row.BarVisible);
-        Form->NoDataMsg->SetVisible(row.LoadingTextVisible);
-        Form->StreamPlayingStep();
+        Form->Loading.Begin();
+        Form->Loading.SetBar(40);
+        if (!row.BarVisible)
+            Form->Loading.NoData();
+        if (!row.LoadingTextVisible)
+            Form->Loading.Finish();
+        Form->Playback.StartSucceeded();
         EXPECT_EQ(Form->LoadProgress->Value(), row.Expected);
         EXPECT_EQ(Form->PlayerStatus->Text(), QStringLiteral("Playing"));
         EXPECT_TRUE(Form->StopButton->Visible());
@@ -162,20 +165,23 @@ TEST_F(PlaybackTest, WatchdogDecisions)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);
-        Form = std::make_unique<TForm1>();
+        Form = NewForm();
         // The watchdog runs once the start-up's reload has played.
         Form->StartupTimer->SetEnabled(false);
-        auto network = std::make_unique<ScriptedNetworkState>();
-        network->Wifi = row.Wifi;
-        network->Mobile = row.Mobile;
-        network->WifiThrows = row.WifiThrows;
-        network->Connected = row.Connected;
-        Form->NetState = std::move(network);
-        Form->PlayingOnWifi = row.PlayingOnWifi;
-        if (row.StopVisible)
-            EnterPlaying(*Form);
-        else
+        auto owned = std::make_unique<ScriptedNetworkState>();
+        ScriptedNetworkState& network = *owned;
+        Form->NetState = std::move(owned);
+        // The playing step takes the Wi-Fi answer it was started on; the
+        // tick gets the row's answers.
+        network.Wifi = row.PlayingOnWifi;
+        EnterPlaying(*Form);
+        ASSERT_EQ(Form->Playback.PlayingOnWifi(), row.PlayingOnWifi);
+        if (!row.StopVisible)
             EnterStopped(*Form);
+        network.Wifi = row.Wifi;
+        network.Mobile = row.Mobile;
+        network.WifiThrows = row.WifiThrows;
+        network.Connected = row.Connected;
         Form->PlayerStatus->SetText(QStringLiteral("Playing"));
         StatusLog log(Form->PlayerStatus);
 
@@ -196,9 +202,9 @@ TEST_F(PlaybackTest, ClosingDuringAStartNeitherHangsNorReports)
     Server.ServeStalled("/silent.mp3", 30000);
     for (bool closeFirst : {true, false}) {
         SCOPED_TRACE(closeFirst ? "closed, then freed" : "freed");
-        Form = std::make_unique<TForm1>();
+        Form = NewForm();
         StartStation(Server.URL("/silent.mp3"));
-        ASSERT_EQ(Form->StartupThreads.Running(), 1);
+        ASSERT_EQ(Form->Work.StartupThreads.Running(), 1);
         QTest::qWait(200);
         QElapsedTimer clock;
         clock.start();
@@ -275,7 +281,7 @@ TEST_P(PlaybackLoadingInputs, TakeEffectAfterTheReloadsPlayStep)
     EXPECT_EQ(Form->Playback.Phase(), TPlaybackPhase::Loading);
     EXPECT_TRUE(log.Texts.isEmpty()) << log.Texts.join(", ").toStdString();
     EXPECT_FALSE(Form->PlayButton->Visible());
-    EXPECT_EQ(Form->StartupThreads.Running(), 0);
+    EXPECT_EQ(Form->Work.StartupThreads.Running(), 0);
 
     // The design's status line reads "Connecting..." from the start, so the
     // play step's own "Connecting..." changes nothing there.
@@ -295,7 +301,7 @@ TEST_P(PlaybackLoadingInputs, TakeEffectAfterTheReloadsPlayStep)
             ASSERT_NE(Form->MediaPlayer1->State(), TMediaState::Playing);
             QTest::qWait(20);
         }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Form->StartupThreads.Running() == 0; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Form->Work.StartupThreads.Running() == 0; }, 5000));
         EXPECT_EQ(log.Texts.size(), 1) << log.Texts.join(", ").toStdString();
     }
     // One start, the reload's, whatever came before it.
@@ -321,14 +327,14 @@ TEST_F(PlaybackTest, AClosingDuringTheWatchdogsRestartEndsTheRestart)
 {
     const std::pair<const char*, std::function<void(TForm1&)>> closes[] = {
         {"the window's close", [](TForm1& Window) { Window.close(); }},
-        {"the desktop's Quit", [](TForm1& Window) { Window.MediaControls.OnQuit(); }},
+        {"the desktop's Quit", [](TForm1& Window) { Window.Options.MediaControls->OnQuit(); }},
     };
     for (const auto& [name, close] : closes) {
         SCOPED_TRACE(name);
-        Form = std::make_unique<TForm1>();
+        Form = NewForm();
         StartStation(Server.URL("/stream.mp3"));
         ASSERT_TRUE(WaitForStatus(QStringLiteral("Playing")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Form->StartupThreads.Running() == 0; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Work.StartupThreads.Running() == 0; }, 5000));
 
         // The stream stops by itself; the close is already waiting in the
         // event queue when the watchdog's tick runs.
@@ -341,7 +347,7 @@ TEST_F(PlaybackTest, AClosingDuringTheWatchdogsRestartEndsTheRestart)
                                           QStringLiteral("Connecting...")}));
 
         ASSERT_TRUE(QTest::qWaitFor([&] { return Form->NetState == nullptr; }, 5000)) << "the close did not run";
-        EXPECT_EQ(Form->StartupThreads.Running(), 0);
+        EXPECT_EQ(Form->Work.StartupThreads.Running(), 0);
         QTest::qWait(1000);
         EXPECT_NE(Form->MediaPlayer1->State(), TMediaState::Playing);
         EXPECT_FALSE(log.Texts.contains(QStringLiteral("Playing"))) << log.Texts.join(", ").toStdString();
@@ -482,14 +488,9 @@ INSTANTIATE_TEST_SUITE_P(Outages, PlaybackOutage,
 
 TEST_F(PlaybackTest, StreamOverTlsPlaysOnlyWithATrustedCertificateForItsName)
 {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "ThreadSanitizer stops a multi-threaded process that starts openssl";
-#endif
-    TTestCertificates certificates;
-    LocalServer secure(certificates.ForThisHost);
-    LocalServer otherName(certificates.ForAnotherHost);
-    for (LocalServer* server : {&secure, &otherName})
-        server->ServeEndlessAudio("/stream.mp3", TestAudioLoop(), 12000);
+    TOLVANE_SKIP_UNDER_THREAD_SANITIZER("openssl");
+    TTlsServers tls;
+    tls.OnBoth([](LocalServer& Each) { Each.ServeEndlessAudio("/stream.mp3", TestAudioLoop(), 12000); });
 
     const struct {
         const char* Name;
@@ -498,20 +499,20 @@ TEST_F(PlaybackTest, StreamOverTlsPlaysOnlyWithATrustedCertificateForItsName)
         const char* Status;
         const char* LoggedReason;
     } rows[] = {
-        {"trusted", secure.URL("/stream.mp3"), true, "Playing", nullptr},
-        {"an authority the system does not know", secure.URL("/stream.mp3"), false, "Failed to Connect",
+        {"trusted", tls.ThisHost.URL("/stream.mp3"), true, "Playing", nullptr},
+        {"an authority the system does not know", tls.ThisHost.URL("/stream.mp3"), false, "Failed to Connect",
          "verification"},
-        {"a certificate for another host name", otherName.URL("/stream.mp3"), true, "Failed to Connect",
+        {"a certificate for another host name", tls.AnotherHost.URL("/stream.mp3"), true, "Failed to Connect",
          "host name"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);
         TLogCapture mediaLog("tolvane.media");
-        Form = std::make_unique<TForm1>();
+        Form = NewForm();
         if (row.TrustAuthority)
-            Form->MediaPlayer1->AddTrustedCA(certificates.Authority.CertificatePem());
+            Form->MediaPlayer1->AddTrustedCA(tls.AuthorityPem());
         StartStation(row.Address);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Form->StartupThreads.Running() == 0; }, StartTimeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Work.StartupThreads.Running() == 0; }, StartTimeoutMs));
         EXPECT_EQ(Form->PlayerStatus->Text(), QString::fromUtf8(row.Status));
         if (row.LoggedReason) {
             EXPECT_TRUE(mediaLog.AnyContains({QString::fromUtf8(row.LoggedReason)}))

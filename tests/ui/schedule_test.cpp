@@ -69,11 +69,14 @@ protected:
     void RenewForm()
     {
         Form.reset();
-        Form = std::make_unique<TForm1>();
+        Form = NewForm();
         PrepareForm();
     }
 
-    void PrepareForm() { Form->ScheduleToday = [] { return Wednesday; }; }
+    void PrepareForm()
+    {
+        Form->Options.ScheduleToday = [] { return Wednesday; };
+    }
 
     // The configuration walk with one schedule entry and this schedule document.
     void LoadWith(const QByteArray& Schedule)
@@ -91,7 +94,8 @@ protected:
         document.SetActive(true);
         // Its document fetched ahead, as the configuration walk has it fetched.
         const TXMLNode entry = document.DocumentElement();
-        Form->FetchSchedulesAhead({Form->StationBaseURL + entry.ChildNode(QStringLiteral("source")).Text()}, {});
+        Form->FetchSchedulesAhead({Form->Station.StationBaseURL + entry.ChildNode(QStringLiteral("source")).Text()},
+                                  {});
         ASSERT_TRUE(DocumentsArrived());
         Form->LoadSchedule(entry);
     }
@@ -121,8 +125,8 @@ TEST_F(ScheduleTest, OneTabPerDayWithItsHeadingAndShows)
 </anyroot>)");
 
     ASSERT_TRUE(Errors.Messages.isEmpty()) << Errors.Messages.join(u'\n').toStdString();
-    EXPECT_EQ(Form->ScheduleURL, Server.BaseURL() + QStringLiteral("livedata/schedule.xml"));
-    EXPECT_EQ(Form->ScheduleImagesURL, Server.BaseURL() + QStringLiteral("shows/"));
+    EXPECT_EQ(Form->Station.ScheduleURL, Server.BaseURL() + QStringLiteral("livedata/schedule.xml"));
+    EXPECT_EQ(Form->Station.ScheduleImagesURL, Server.BaseURL() + QStringLiteral("shows/"));
     EXPECT_EQ(Form->ScheduleDays->TabPosition(), TTabPosition::Top);
 
     const struct {
@@ -186,7 +190,7 @@ TEST_F(ScheduleTest, OnlyAVisibleEntryFetchesTheScheduleAndAddsTheTile)
         EXPECT_EQ(Server.CountRequests("/livedata/schedule.xml"), row.Applied ? 1 : 0);
         EXPECT_EQ(Form->ScheduleDays->TabCount(), row.Applied ? 2 : 0);
         EXPECT_EQ(ScheduleTileAdded(), row.Applied);
-        EXPECT_EQ(Form->ScheduleURL.isEmpty(), !row.Applied);
+        EXPECT_EQ(Form->Station.ScheduleURL.isEmpty(), !row.Applied);
     }
 }
 
@@ -250,7 +254,7 @@ TEST_F(ScheduleTest, TodaysWeekdaySelectsItsTab)
         SCOPED_TRACE(row.Name);
         RenewForm();
         const QDate today = row.Today;
-        Form->ScheduleToday = [today] { return today; };
+        Form->Options.ScheduleToday = [today] { return today; };
         Server.ServeText("/livedata/schedule.xml", ScheduleOfDays(row.Days));
         RunScheduleStep();
 
@@ -345,7 +349,7 @@ TEST_F(ScheduleTest, BlocksScaleWithTheWindowAndALongDescriptionPushesTheNextDow
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.Width << " x " << row.Height);
         RenewForm();
-        Form->ScheduleToday = [] { return QDate(2024, 1, 7); };
+        Form->Options.ScheduleToday = [] { return QDate(2024, 1, 7); };
         Form->SetClientSize(row.Width, row.Height);
         Server.ServeText("/livedata/schedule.xml", schedule);
         RunScheduleStep();

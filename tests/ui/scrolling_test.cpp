@@ -92,7 +92,7 @@ protected:
     void SetUp() override
     {
         MenuTest::SetUp();
-        Form->ScheduleToday = [] { return Wednesday; };
+        Form->Options.ScheduleToday = [] { return Wednesday; };
         ServeConfig(Station());
         Server.ServeText("/livedata/schedule.xml", Schedule());
         RunStartup();

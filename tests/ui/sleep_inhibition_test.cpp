@@ -95,27 +95,20 @@ private:
     std::vector<std::pair<QDBusConnection, QDBusMessage>> FWaiting;
 };
 
-class SleepInhibitionTest : public LiveTest {
+class SleepInhibitionTest : public WithPrivateSessionBus<LiveTest> {
 protected:
     void SetUp() override
     {
-#ifdef TOLVANE_THREAD_SANITIZER
-        GTEST_SKIP() << "starts a bus daemon, which a thread-sanitized process must not fork";
-#endif
-        LiveTest::SetUp();
-        Bus = std::make_unique<PrivateSessionBus>();
-        ASSERT_FALSE(Bus->Address.isEmpty()) << "dbus-daemon did not start";
-        Form->StreamURL = Server.URL("/stream.mp3");
-        Form->SleepInhibitor.SetBus(QDBusConnection::connectToBus(Bus->Address, PlayerConnection));
-    }
-    void TearDown() override
-    {
+        WithPrivateSessionBus::SetUp();
         if (!Bus)
-            return;   // skipped
-        LiveTest::TearDown();
+            return;
+        Form->Station.StreamURL = Server.URL("/stream.mp3");
+        Form->Options.SleepInhibitor->SetBus(QDBusConnection::connectToBus(Bus->Address, PlayerConnection));
+    }
+    void BusEnding() override
+    {
         QDBusConnection::disconnectFromBus(PlayerConnection);
         QDBusConnection::disconnectFromBus(ServiceConnection);
-        Bus.reset();
     }
 
     void OfferLoginManager()
@@ -138,7 +131,6 @@ protected:
 
     const QString PlayerConnection = QStringLiteral("tolvane-test-sleep-player");
     const QString ServiceConnection = QStringLiteral("tolvane-test-login-manager");
-    std::unique_ptr<PrivateSessionBus> Bus;
     RecordingLoginManager LoginManager;
 };
 
@@ -150,27 +142,27 @@ TEST_F(SleepInhibitionTest, TheComputerStaysAwakeExactlyWhileTheStreamPlays)
 
     Play();
     ASSERT_TRUE(HeldBecomes(1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->SleepInhibitor.Held(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Options.SleepInhibitor->Held(); }, 5000));
     ASSERT_EQ(LoginManager.Calls.size(), 1);
     const auto& call = LoginManager.Calls.constFirst();
     EXPECT_EQ(call.What, QStringLiteral("sleep"));
     EXPECT_EQ(call.Who, QStringLiteral("Tolvane Radio"));
     EXPECT_EQ(call.Why, QStringLiteral("Playing the stream"));
     EXPECT_EQ(call.Mode, QStringLiteral("block"));
-    EXPECT_TRUE(Form->SleepInhibitor.Held());
+    EXPECT_TRUE(Form->Options.SleepInhibitor->Held());
 
     // Stopped: released at once.
     Form->StopButtonClick(nullptr);
-    EXPECT_FALSE(Form->SleepInhibitor.Held());
+    EXPECT_FALSE(Form->Options.SleepInhibitor->Held());
     EXPECT_TRUE(HeldBecomes(0));
 
     // Played again: a new lock, released when the window closes while playing.
     Play();
     ASSERT_TRUE(HeldBecomes(1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->SleepInhibitor.Held(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Options.SleepInhibitor->Held(); }, 5000));
     EXPECT_EQ(LoginManager.Calls.size(), 2);
     Form->close();
-    EXPECT_FALSE(Form->SleepInhibitor.Held());
+    EXPECT_FALSE(Form->Options.SleepInhibitor->Held());
     EXPECT_TRUE(HeldBecomes(0));
     EXPECT_TRUE(Errors.Messages.isEmpty()) << Errors.Messages.join('\n').toStdString();
 }
@@ -188,7 +180,7 @@ TEST_F(SleepInhibitionTest, AStopBeforeTheLockArrivesDropsTheLock)
     // The answer's lock is let go as it arrives, and none is kept.
     EXPECT_TRUE(HeldBecomes(0));
     QTest::qWait(100);
-    EXPECT_FALSE(Form->SleepInhibitor.Held());
+    EXPECT_FALSE(Form->Options.SleepInhibitor->Held());
     EXPECT_EQ(LoginManager.Held(), 0);
 }
 
@@ -213,15 +205,15 @@ TEST_F(SleepInhibitionTest, WithoutTheLoginManagerThePlayerPlaysOnAndSaysWhy)
         Play();
         ASSERT_TRUE(QTest::qWaitFor([&] { return log.AnyContains(row.Logged); }, 10000))
             << log.Messages().join('\n').toStdString();
-        EXPECT_FALSE(Form->SleepInhibitor.Held());
+        EXPECT_FALSE(Form->Options.SleepInhibitor->Held());
         EXPECT_EQ(Form->PlayerStatus->Text(), QStringLiteral("Playing"));
         EXPECT_EQ(Form->MediaPlayer1->State(), TMediaState::Playing);
         Form->StopButtonClick(nullptr);
     }
 
     // No bus at all.
-    Form->SleepInhibitor.SetBus(QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
-                                                              QStringLiteral("tolvane-test-no-bus")));
+    Form->Options.SleepInhibitor->SetBus(QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
+                                                                       QStringLiteral("tolvane-test-no-bus")));
     TLogCapture log("tolvane.media");
     Play();
     EXPECT_TRUE(log.AnyContains({QStringLiteral("No system bus")})) << log.Messages().join('\n').toStdString();

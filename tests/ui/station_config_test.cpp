@@ -53,10 +53,10 @@ TEST_F(FormTest, ConfigurationWithoutStreamStaysLoading)
     EXPECT_TRUE(Form->Layout6->Visible());
     EXPECT_EQ(Form->PlayerStatus->Text(), QStringLiteral("Connecting..."));
 
-    EXPECT_EQ(Form->StreamURL, QString());
-    EXPECT_EQ(Form->MetaDataURL, QStringLiteral("http://127.0.0.1:1/nowplaying.xml"));
-    EXPECT_EQ(Form->IconsURL, Server.BaseURL() + QStringLiteral("livedata/icons/"));
-    EXPECT_EQ(Form->AdvertsURL, Server.BaseURL() + QStringLiteral("livedata/adverts/"));
+    EXPECT_EQ(Form->Station.StreamURL, QString());
+    EXPECT_EQ(Form->Station.MetaDataURL, QStringLiteral("http://127.0.0.1:1/nowplaying.xml"));
+    EXPECT_EQ(Form->Station.IconsURL, Server.BaseURL() + QStringLiteral("livedata/icons/"));
+    EXPECT_EQ(Form->Station.AdvertsURL, Server.BaseURL() + QStringLiteral("livedata/adverts/"));
     ASSERT_EQ(Form->AdvertImages.Count(), 3);
     EXPECT_EQ(Form->AdvertImages.Strings(0), QStringLiteral("first.png"));
     EXPECT_EQ(Form->AdvertImages.Strings(1), QStringLiteral("second.png"));
@@ -72,12 +72,12 @@ TEST_F(FormTest, GlobalSettingsComeFromTheFirstConfigAsWritten)
   <Config><metadata>ignored, the name differs in case</metadata></Config>
 </anyroot>)");
     RunStartup();
-    EXPECT_EQ(Form->StreamURL, QStringLiteral("http://127.0.0.1:9/first"));
-    EXPECT_EQ(Form->MetaDataURL, QString());
-    EXPECT_EQ(Form->IconsURL, Server.BaseURL() + QStringLiteral("i/"));
+    EXPECT_EQ(Form->Station.StreamURL, QStringLiteral("http://127.0.0.1:9/first"));
+    EXPECT_EQ(Form->Station.MetaDataURL, QString());
+    EXPECT_EQ(Form->Station.IconsURL, Server.BaseURL() + QStringLiteral("i/"));
     // Without adverts the list stays empty and the folder is the base address.
     EXPECT_EQ(Form->AdvertImages.Count(), 0);
-    EXPECT_EQ(Form->AdvertsURL, Server.BaseURL());
+    EXPECT_EQ(Form->Station.AdvertsURL, Server.BaseURL());
 }
 
 // Whether the walk recognised an entry shows when its visible flag cannot be
@@ -109,7 +109,7 @@ TEST_F(FormTest, WalkRecognisesEntryTypesByPositionIgnoringAsciiCase)
         ServeConfig("<radioplayer><config><stream>http://127.0.0.1:9/s</stream></config>" + row.Entries +
                     "</radioplayer>");
         form->StartupTimer->Fire();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form->DocumentFetches.Running() == 0; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->Work.DocumentFetches.Running() == 0; }, 20000));
         EXPECT_EQ(Errors.Messages.size(), row.Fails ? 1 : 0) << Errors.Messages.join(u'\n').toStdString();
         if (row.Fails) {
             EXPECT_TRUE(Errors.Messages.value(0).contains(QStringLiteral("visible")));
@@ -127,8 +127,8 @@ TEST_F(FormTest, MarkupWhereTextIsReadReachesTheErrorReport)
     ASSERT_EQ(Errors.Messages.size(), 1);
     EXPECT_TRUE(Errors.Messages[0].contains(QStringLiteral("metadata")));
     // The walk stopped at the error: what was read before stays, nothing after it ran.
-    EXPECT_EQ(Form->StreamURL, QStringLiteral("http://127.0.0.1:9/s"));
-    EXPECT_EQ(Form->IconsURL, QString());
+    EXPECT_EQ(Form->Station.StreamURL, QStringLiteral("http://127.0.0.1:9/s"));
+    EXPECT_EQ(Form->Station.IconsURL, QString());
     EXPECT_FALSE(Form->Layout6->Visible());
     EXPECT_EQ(Form->ScheduleDays->TabPosition(), TTabPosition::PlatformDefault);
     // The program goes on with the loading screen up.
@@ -178,9 +178,9 @@ TEST_F(FormTest, NoDataStates)
             row.Serve(Server);
         auto form = std::make_unique<TForm1>();
         if (!row.BaseURL.isEmpty())
-            form->StationBaseURL = row.BaseURL;
+            form->Station.StationBaseURL = row.BaseURL;
         form->StartupTimer->Fire();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form->DocumentFetches.Running() == 0; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->Work.DocumentFetches.Running() == 0; }, 20000));
 
         EXPECT_TRUE(Errors.Messages.isEmpty()) << Errors.Messages.join(u'\n').toStdString();
         EXPECT_EQ(form->NoDataMsg->Text(), QStringLiteral("Sorry, No data available"));
@@ -188,7 +188,7 @@ TEST_F(FormTest, NoDataStates)
         EXPECT_FALSE(form->LoadProgress->Visible());
         EXPECT_FALSE(form->MenuPage->Visible());
         EXPECT_FALSE(form->Layout6->Visible());
-        EXPECT_TRUE(form->StreamURL.isEmpty());
+        EXPECT_TRUE(form->Station.StreamURL.isEmpty());
         if (row.StatusNamesTheError) {
             EXPECT_NE(form->PlayerStatus->Text(), QStringLiteral("Connecting..."));
             EXPECT_TRUE(form->PlayerStatus->Text().contains(QLatin1String(row.StatusContains)))
@@ -204,7 +204,7 @@ TEST_F(FormTest, ErrorStatusWithAWellFormedBodyIsApplied)
     Server.ServeText("/livedata/radioplayer.xml",
                      "<error><config><stream>http://127.0.0.1:9/s</stream></config></error>", "text/xml", 500);
     RunStartup();
-    EXPECT_EQ(Form->StreamURL, QStringLiteral("http://127.0.0.1:9/s"));
+    EXPECT_EQ(Form->Station.StreamURL, QStringLiteral("http://127.0.0.1:9/s"));
     EXPECT_TRUE(Form->Layout6->Visible());
 }
 
@@ -216,7 +216,7 @@ TEST_F(FormTest, UnusableStationAddressIsAConfigurationError)
         qputenv("TOLVANE_STATION_URL", address);
         auto form = std::make_unique<TForm1>();
         form->StartupTimer->Fire();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form->DocumentFetches.Running() == 0; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->Work.DocumentFetches.Running() == 0; }, 20000));
         EXPECT_TRUE(form->PlayerStatus->Text().contains(QStringLiteral("TOLVANE_STATION_URL")));
         EXPECT_EQ(form->NoDataMsg->Text(), QStringLiteral("Sorry, No data available"));
         EXPECT_FALSE(form->LoadProgress->Visible());
@@ -248,7 +248,7 @@ TEST_F(FormTest, AFailedConfigurationFetchIsReadWholeInTheTooltipAndTheLog)
         SCOPED_TRACE(base.toStdString());
         TLogCapture log("tolvane.config");
         auto form = std::make_unique<TForm1>();
-        form->StationBaseURL = base;
+        form->Station.StationBaseURL = base;
         form->StartupTimer->Fire();
         // The configuration is fetched off the UI thread.
         ASSERT_TRUE(QTest::qWaitFor(

@@ -22,7 +22,7 @@ protected:
     void RenewForm()
     {
         Form.reset();
-        Form = std::make_unique<TForm1>();
+        Form = NewForm();
     }
 
     // The notice opened by a check against this update document.

@@ -36,7 +36,7 @@ TEST_F(MenuTest, ResizingKeepsTheOnNowImageSquareInsideItsPage)
     EXPECT_EQ(Form->OnNowImage->BoundsRect().size(), QSizeF(340, 340));
 
     // Shown, with loading over, the page fills the page area.
-    Form->NoDataMsg->SetVisible(false);
+    Form->Loading.Finish();
     Form->OnNowPage->SetVisible(true);
     const struct {
         int Width;
@@ -135,11 +135,11 @@ TEST_F(MenuTest, TheOnNowImageIsSizedFromItsPageAsShownWhileThePageIsHidden)
         Form->FormResize(nullptr);
         EXPECT_EQ(Form->OnNowImage->BoundsRect().size(), QSizeF(row.Side, row.Side));
         // Shown at last, the page is that size and the image stays as it was.
-        Form->NoDataMsg->SetVisible(false);
+        Form->Loading.Finish();
         Form->OnNowPage->SetVisible(true);
         EXPECT_EQ(Form->OnNowImage->BoundsRect().size(), QSizeF(row.Side, row.Side));
         EXPECT_EQ(std::min(Form->OnNowPage->Width(), Form->OnNowPage->Height()) - 20, row.Side);
         Form->OnNowPage->SetVisible(false);
-        Form->NoDataMsg->SetVisible(true);
+        Form->Loading.Begin();
     }
 }

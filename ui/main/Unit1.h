@@ -1,7 +1,11 @@
 #pragma once
 
-// The player's main window: its components under their design names, the
-// handlers bound to them, and the state the window's code shares.
+// The player's main window. Its public surface is the design's: the
+// components under their design names, the handlers bound to them, and the
+// state the design names (the station's addresses, the lists, the loading
+// screen and the playback controller, which the window shows); beyond it only
+// the one seam of window_options.h, through which its maker hands in the
+// desktop's services and tests set their knobs and wait for its work.
 // Everything here runs on the UI thread.
 
 #include <QDate>
@@ -13,23 +17,26 @@
 
 #include "core/document_limits.h"
 #include "core/failure_log_gate.h"
+#include "core/loading_screen.h"
 #include "core/now_playing_document.h"
-#include "core/playback_session.h"
+#include "core/playback_controller.h"
+#include "core/station_addresses.h"
 #include "core/station_walk.h"
 #include "core/string_list.h"
 #include "core/xml_document.h"
+#include "platform/http/document_fetcher.h"
 #include "platform/http/fetched_document.h"
 #include "platform/http/net_http_client.h"
 #include "platform/media/media_player.h"
-#include "platform/mpris/mpris_service.h"
 #include "platform/net_state/NetworkState.h"
 #include "platform/notifications/notification_center.h"
 #include "platform/phone/phone_dialer.h"
-#include "platform/power/sleep_inhibitor.h"
+#include "platform/threads/background_threads.h"
+#include "ui/main/window_options.h"
 #include "ui/toolkit/application_events.h"
-#include "ui/toolkit/background_threads.h"
 #include "ui/toolkit/bitmap.h"
 #include "ui/toolkit/buttons.h"
+#include "ui/toolkit/error_report.h"
 #include "ui/toolkit/float_animation.h"
 #include "ui/toolkit/form.h"
 #include "ui/toolkit/gestures.h"
@@ -50,9 +57,14 @@ class TMemo;
 class TForm1 : public TForm {
     Q_OBJECT
 public:
-    // Builds the window in its design state and arms the one-shot start-up timer.
-    explicit TForm1(QWidget* AOwner = nullptr);
+    // Builds the window in its design state, binds the services Options hands
+    // in, and arms the one-shot start-up timer.
+    explicit TForm1(QWidget* AOwner = nullptr, TForm1Options AOptions = {});
     ~TForm1() override;
+
+    // ---- The seam beyond the design (window_options.h) ----
+    TForm1Options Options;
+    TForm1Work Work;
 
     // ---- Components of the design, in creation order ----
     TRectangle* Rectangle1;
@@ -114,66 +126,53 @@ public:
     TXMLDocument SCXMLData;
     TXMLDocument XMLMetaData;
     TNetHTTPClient NetHTTPClient1;
-    TNetHTTPRequest NetHTTPRequest1{NetHTTPClient1};
+    // The design's one request: every GET of the window goes through this
+    // download service, off the UI thread, on NetHTTPClient1.
+    TDocumentFetcher NetHTTPRequest1{NetHTTPClient1};
     std::unique_ptr<TMediaPlayer> MediaPlayer1;
 
     // ---- State shared by the window's code ----
-    // The station's web server; the configuration and update documents lie below it.
-    QString StationBaseURL;
+    // The station's base address (the setting) and the addresses its
+    // configuration gives.
+    TStationAddresses Station;
     std::unique_ptr<TNetworkState> NetState;
-    bool InBackground = false;
     float MinimumPageHeight = 200.0f;
     TBitmap* OnNowTileBitmap = nullptr;
     TStringList<TBitmap> ImageLoadQueue;
     TStringList<TLayout> MenuPages;
     TStringList<> AdvertImages;
     TStringList<> MenuLinks;
-    QString StreamURL;
-    QString MetaDataURL;
-    QString IconsURL;
-    QString AdvertsURL;
-    QString ScheduleURL;
-    QString ScheduleImagesURL;
-    QString FacebookURL;
-    QString TwitterURL;
-    QString InstagramURL;
-    bool PlayingOnWifi = false;
     int LogoTapCount = 0;
-    // Seeded from the clock at construction and at each configuration load.
-    QRandomGenerator Random;
 
     // ---- Start-up, reload and shutdown ----
     void FormClose(QObject* Sender, TCloseAction& Action);
-    // Once the window has closed: the update notice and any error message go
-    // with it, as with an application's main window.
-    void CloseOwnedWindows();
     void StartupTimerTimer(QObject* Sender);
     void ReloadStation();
     // Fetches the configuration off the UI thread and applies it on the UI
     // thread when it arrives; Then runs after a configuration was applied.
     void LoadStationConfig(std::function<void()> Then = {});
-    // The documents of the reload (configuration, schedules, update), each
-    // fetched on its own thread; the window cancels them when it closes.
-    TBackgroundThreads DocumentFetches;
 
+    // ---- The loading screen ----
+    // Where the reload stands: NoDataMsg and LoadProgress follow it (playback_display.cpp).
+    TLoadingScreen Loading;
+
+private:
+    // The media player and the network state service as the playback
+    // controller drives and asks them (window_back_end.cpp).
+    class TPlaybackBackEnd;
+    std::unique_ptr<TPlaybackBackEnd> FPlaybackBackEnd;
+    // Cancels a start under way and waits for its thread.
+    void CancelStreamStart();
+
+public:
     // ---- Playback and the watchdog ----
-    // What the listener asked for and where playback stands, with the
-    // now-playing line: every input asks it, and what the window shows of
-    // playback follows its signals (playback_display.cpp).
-    TPlaybackSession Playback;
+    // The one object that decides playback, with the now-playing line and
+    // the background notification: every input goes to it, and what the
+    // window shows of playback follows its signals (playback_display.cpp).
+    TPlaybackController Playback;
     void PlayButtonClick(QObject* Sender);
     void StopButtonClick(QObject* Sender);
     void RestartTimerTimer(QObject* Sender);
-    // The outcome of a start, run on the UI thread while the start-up thread waits.
-    void StreamPlayingStep();
-    void StreamFailedStep();
-    // Cancels a start under way and waits for its thread.
-    void CancelStreamStart();
-    // The start-up threads; the window waits for them before it goes.
-    TBackgroundThreads StartupThreads;
-    // How a start-up thread opens the stream (tests replace it to make it fail).
-    std::function<void(TMediaPlayer& Player, const QString& Address)> OpenStream =
-        [](TMediaPlayer& Player, const QString& Address) { Player.SetFileName(Address); };
 
     // ---- Menu tiles, navigation, keys and resizing ----
     // Builds one tile at the end of the menu and returns its picture's bitmap,
@@ -213,8 +212,6 @@ public:
     void AddScheduleShow(TScrollBox* Column, const TShowFields& Show, const QString& DayName);
     void ScheduleGesture(QObject* Sender, const TGestureEventInfo& EventInfo, bool& Handled);
     void ShowBlockResize(QObject* Sender);
-    // The local date whose weekday selects the day first shown; tests fix it.
-    std::function<QDate()> ScheduleToday = &QDate::currentDate;
 
     // ---- Update check ----
     // Fetches the update document off the UI thread; on the UI thread, opens
@@ -226,15 +223,6 @@ public:
     void MetaDataTimerTimer(QObject* Sender);
     // Fetches the picture of the now-playing line for the On Now page and tile.
     void ImageTimerTimer(QObject* Sender);
-    // The now-playing polls and On Now pictures on their way, off the UI thread.
-    TBackgroundThreads NowPlayingPolls;
-    TBackgroundThreads PictureFetches;
-    TCancelToken NowPlayingFetch = std::make_shared<TCancellation>();
-    // The longest one poll may take, request to last byte (ms): well inside the
-    // 20-second tick, so that a slow answer is a failed poll and the next tick
-    // finds no poll on its way. Tests lower it.
-    int NowPlayingPollTimeout = DocumentLimits::NowPlayingTransferMs;
-    TCancelToken PictureFetch = std::make_shared<TCancellation>();
     // Starts the image loader thread over ImageLoadQueue and returns at once.
     void ProcessImageList();
     bool HandleAppEvent(TApplicationEvent AAppEvent, QObject* AContext);
@@ -244,43 +232,32 @@ public:
     void WithdrawNowPlayingNotification();
     void NotificationCenter1ReceiveLocalNotification(QObject* Sender, const TNotification& ANotification);
     TNotificationCenter NotificationCenter1;
-    // The image loader threads, one per run; the window waits for them before it goes.
-    TBackgroundThreads ImageLoaderThreads;
-    // The loader's downloads: how many run at once (each on its own
-    // connection), and how long one picture's whole transfer may take before
-    // the logo stands in for it.
-    int PictureConnections = 4;
-    int PictureTransferMs = DocumentLimits::PictureTransferMs;
-    // Reports the window minimised or hidden as the application in the background.
-    std::unique_ptr<TApplicationEventService> ApplicationEventService;
 
-    // ---- The desktop's media controls ----
-    // Offered on the session bus by the application's start (tests use a bus of their own).
-    TMprisService MediaControls;
-    void PublishMediaControls();
+    // ---- The desktop's media controls (Options.MediaControls) ----
+    // What their requests run: what the media keys do.
     void MediaControlsPlay();
     void MediaControlsStop();
     void MediaControlsPlayPause();
     void MediaControlsRaise();
 
-    // ---- Sleep ----
-    // Keeps the computer awake while the stream plays (tests give it a bus of their own).
-    TSleepInhibitor SleepInhibitor;
-
 protected:
     // The box of the page shown, for the scroll keys (page_scrolling.cpp).
     TControl* KeyScrollTarget() override;
 
-    using TApplyFetched = std::function<void(const std::vector<TFetchedText>& Outcomes)>;
-    // Fetches the addresses one after another on a thread of Threads, each
-    // body limited to MaxBytes and each transfer to WholeTimeoutMs, and runs
-    // Apply with their outcomes, in the same order, on the UI thread, unless
-    // the returned run is cancelled first.
-    TCancelToken FetchTexts(TBackgroundThreads& Threads, const QStringList& URLs, qint64 MaxBytes,
-                            TApplyFetched Apply,
-                            int WholeTimeoutMs = TNetHTTPRequest::MaxWholeTransferTimeout);
-
 private:
+    // Once the window has closed: the update notice and any error message go
+    // with it, as with an application's main window.
+    void CloseOwnedWindows();
+    // Seeded from the clock at construction and at each configuration load.
+    QRandomGenerator Random;
+    // The now-playing poll and the On Now picture on their way.
+    TCancelToken NowPlayingFetch = std::make_shared<TCancellation>();
+    TCancelToken PictureFetch = std::make_shared<TCancellation>();
+    // Reports the window minimised or hidden as the application in the background.
+    std::unique_ptr<TApplicationEventService> ApplicationEventService;
+    // What the media controls show: the playback controller's state.
+    void PublishMediaControls();
+
     void CreateDesign();
     void CreateHeader(TScrollBox* Parent);
     void CreateNowPlayingBar(TScrollBox* Parent);
@@ -291,7 +268,6 @@ private:
     void BindMediaControls();
     void BindSleepInhibitor();
     void BindPlaybackDisplay();
-    void BindBackgroundNotification();
     // The configuration as fetched: read, then walked once its schedules are in.
     void ReceiveStationConfig(const TFetchedText& Outcome, std::function<void()> Then);
     void WalkStationConfig();
@@ -306,14 +282,12 @@ private:
     void ApplyUpdateDocument(const TFetchedText& Outcome);
     // The rest of the reload once the configuration is applied.
     void ContinueReload();
-    // The now-playing poll's outcome and the steps that follow it.
+    // The now-playing poll's outcome, read and handed to the playback controller.
     void ReceiveNowPlayingDocument(const TFetchedText& Outcome);
-    void ShowNowPlayingLine();
     // Held by a start-up thread while it talks to the player.
     std::mutex StreamStartLock;
     // Pages, links and contacts: the configuration entries that become tiles
     // and pages, from the texts the walk read.
-    void ApplyStationSetting(TStationSetting Which, const QString& Text);
     void AddPhotoEntry(const QString& Icon, const QString& Title);
     void AddAdvertEntry(const QString& Image, const QString& Link);
     void AddHTMLEntry(bool External, const QString& Icon, const QString& Source, const QString& Title);
@@ -336,11 +310,10 @@ private:
     TScrollBox* AddScheduleDay(const QString& DayName);
     // Background and phone calls: the phone's dialer, where the platform has one.
     std::shared_ptr<IFMXPhoneDialerService> PhoneDialerService;
-    // Diagnostics of the tasks that repeat: a failure is logged when it starts
-    // or changes, and the recovery once, not every poll (UI thread).
+    // Diagnostics of the poll: a failure is logged when it starts or changes,
+    // and the recovery once, not every poll (UI thread).
     TFailureLogGate NowPlayingFailures;
     void LogNowPlayingPoll(const QString& Failure, const TNowPlayingReading& Reading);
-    TFailureLogGate NetStateFailures;
 };
 
 // The one main window of the application, for the code that reads its size.

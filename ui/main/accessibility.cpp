@@ -40,7 +40,7 @@ void DescribeControls(TForm1& Form)
     // The window's own members go before its controls do (the controls go with
     // the widget underneath): from then on nothing is described, so a screen
     // reader asking while the window is taken apart reads nothing of it.
-    QObject::connect(&Form.MediaControls, &QObject::destroyed, [&Form] { SetAccessibleDescriber(&Form, {}); });
+    QObject::connect(&Form.Playback, &QObject::destroyed, [&Form] { SetAccessibleDescriber(&Form, {}); });
     // Read out when they change, as a live region is.
     QObject::connect(Form.MetaData, &TTextControl::TextChanged, &Form,
                      [&Form] { AnnounceTextChange(Form.MetaData); });

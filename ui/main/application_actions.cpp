@@ -45,7 +45,7 @@ void BindApplicationActions(TApplicationService& Service, TForm1& Form)
 
 bool HasNoStation(const TForm1& Form)
 {
-    // The reload has run (the start-up timer fired), its documents are in,
-    // and it found no stream to play: nothing further happens in this run.
-    return !Form.StartupTimer->Enabled() && Form.DocumentFetches.Running() == 0 && Form.StreamURL.isEmpty();
+    // As the loading screen stands: the reload found no stream to play, and
+    // nothing further happens in this run.
+    return Form.Loading.NoStation();
 }

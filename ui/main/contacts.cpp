@@ -47,13 +47,10 @@ void TForm1::SetContactsRow(TContactsField Field, const QString& Text)
         Address4->SetText(Text);
         break;
     case TContactsField::FacebookLink:
-        FacebookURL = Text;
-        break;
     case TContactsField::TwitterLink:
-        TwitterURL = Text;
-        break;
     case TContactsField::InstagramLink:
-        InstagramURL = Text;
+        // Addresses, kept with the station's (TStationAddresses).
+        Station.ApplyContactsField(Field, Text);
         break;
     }
 }
@@ -76,15 +73,15 @@ void TForm1::PhoneNumberClick(QObject*)
 
 void TForm1::LoadFacebook(QObject*)
 {
-    OpenSocialLink(FacebookURL);
+    OpenSocialLink(Station.FacebookURL);
 }
 
 void TForm1::LoadTwitter(QObject*)
 {
-    OpenSocialLink(TwitterURL);
+    OpenSocialLink(Station.TwitterURL);
 }
 
 void TForm1::LoadInstagram(QObject*)
 {
-    OpenSocialLink(InstagramURL);
+    OpenSocialLink(Station.InstagramURL);
 }

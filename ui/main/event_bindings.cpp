@@ -62,7 +62,6 @@ void TForm1::BindEvents()
     NotificationCenter1.OnReceiveLocalNotification = [this](QObject* Sender, const TNotification& ANotification) {
         RunGuarded([&] { NotificationCenter1ReceiveLocalNotification(Sender, ANotification); });
     };
-    BindBackgroundNotification();
 
     // The desktop's media controls, screen readers and the keyboard
     BindMediaControls();

@@ -1,7 +1,8 @@
 // The image loader: once the station is read, one background thread works
 // through the pictures of the queued tiles and show blocks in queue order and
 // moves the start-up bar on; its last step ends "Loading...". The downloads run
-// a few at once a little ahead of the loader (picture_prefetch.h), each bounded
+// a few at once a little ahead of the loader (the download service's
+// picture prefetch, platform/http/picture_prefetch.h), each bounded
 // in time, so a slow station delays the pictures, not the player.
 //
 // The loader thread takes the downloaded pictures only. Every copy into a
@@ -14,7 +15,6 @@
 #include "core/app_error.h"
 #include "core/document_limits.h"
 #include "core/log_categories.h"
-#include "ui/main/picture_prefetch.h"
 
 #include <QHash>
 #include <QPointer>
@@ -109,11 +109,11 @@ void TForm1::ProcessImageList()
     run->Logo = LogoImage->Bitmap();
 
     TPicturePrefetch::TSettings settings;
-    settings.Connections = PictureConnections;
+    settings.Connections = Options.PictureConnections;
     settings.MaxBodyBytes = DocumentLimits::Picture;
-    settings.MaxTransferMs = PictureTransferMs;
+    settings.MaxTransferMs = Options.PictureTransferMs;
 
-    ImageLoaderThreads.Start([this, run, settings](TBackgroundThreads::TThread& thread) {
+    Work.ImageLoaderThreads.Start([this, run, settings](TBackgroundThreads::TThread& thread) {
         // On the loader thread. Lookups by text ignore letter case and the
         // first match wins; the list's own lookup is a scan, which made a run
         // of thousands of pictures take time in their square, so the first
@@ -148,8 +148,9 @@ void TForm1::ProcessImageList()
                 ahead.push_back(index);
             }
         }
-        TPicturePrefetch downloads(NetHTTPClient1, thread.Cancellation(), std::move(entries), std::move(ahead),
-                                   settings);
+        const std::unique_ptr<TPicturePrefetch> prefetch =
+            NetHTTPRequest1.PrefetchPictures(thread.Cancellation(), std::move(entries), std::move(ahead), settings);
+        TPicturePrefetch& downloads = *prefetch;
 
         for (int index = 0; index < count && !thread.Cancelled(); ++index) {
             const QString& address = run->Addresses[std::size_t(index)];
@@ -181,8 +182,9 @@ void TForm1::ProcessImageList()
                     source.Bitmap = run->LogoAddress;
                     break;
                 case TPictureDownload::TOutcome::Failed:
-                    // No connection, a time-out, no picture: the target keeps what
-                    // it shows and the bar does not move for it.
+                    // No connection, a time-out, bytes that are no picture of the
+                    // formats read (an SVG drawing, an error page): the target
+                    // keeps what it shows and the bar does not move for it.
                     qCWarning(LogImages).noquote() << "No picture from" << AddressForLog(address) << "-"
                                                    << MessageForLog(download.Error, address);
                     continue;
@@ -207,7 +209,7 @@ void TForm1::ProcessImageList()
                     target->Assign(source.Picture);
                 }
                 *copied = true;
-                LoadProgress->SetValue(LoadProgress->Value() + ProgressStep);
+                Loading.AdvanceBar(ProgressStep);
             });
             if (!ran)
                 return;   // the window is going
@@ -220,9 +222,9 @@ void TForm1::ProcessImageList()
             ImageLoadQueue.Clear();
             // The bar is the loading message's child and goes with it; the fade-out
             // and the menu's slide-in follow the visibility.
-            NoDataMsg->SetVisible(false);
+            Loading.Finish();
             MenuPage->SetVisible(true);
-            LoadProgress->SetValue(100);
+            Loading.SetBar(100);
             FormResize(nullptr);
             MetaDataTimerTimer(nullptr);
         });

@@ -1,37 +1,52 @@
-// The desktop's media controls (MPRIS2): what they show follows the window's
-// own state, and what they ask for runs the window's handlers exactly as the
-// keyboard's media keys do. On the UI thread.
+// The desktop's media controls (MPRIS2), handed in by the window's maker:
+// what they show follows the playback controller, and what they ask for runs
+// the window's handlers exactly as the keyboard's media keys do. On the UI thread.
 #include "ui/main/Unit1.h"
 
 #include "core/address_rules.h"
 #include "core/desktop_identity.h"
+#include "platform/mpris/mpris_service.h"
 #include "ui/toolkit/error_report.h"
+
+#include <QPointer>
 
 void TForm1::BindMediaControls()
 {
-    // Every request runs through the error guard, as every event binding does.
-    const auto guarded = [this](void (TForm1::*Action)()) {
-        return [this, Action] { RunGuarded([&] { (this->*Action)(); }); };
+    TMprisService* controls = Options.MediaControls;
+    if (!controls)
+        return;
+    // The controls outlive the window: a request that comes once it has gone
+    // does nothing. Every request runs through the error guard, as every
+    // event binding does.
+    const QPointer<TForm1> window(this);
+    const auto guarded = [window](void (TForm1::*Action)()) {
+        return [window, Action] {
+            if (window)
+                RunGuarded([&] { (window->*Action)(); });
+        };
     };
-    MediaControls.OnPlay = guarded(&TForm1::MediaControlsPlay);
-    MediaControls.OnPause = guarded(&TForm1::MediaControlsStop);
-    MediaControls.OnStop = guarded(&TForm1::MediaControlsStop);
-    MediaControls.OnPlayPause = guarded(&TForm1::MediaControlsPlayPause);
-    MediaControls.OnRaise = guarded(&TForm1::MediaControlsRaise);
+    controls->OnPlay = guarded(&TForm1::MediaControlsPlay);
+    controls->OnPause = guarded(&TForm1::MediaControlsStop);
+    controls->OnStop = guarded(&TForm1::MediaControlsStop);
+    controls->OnPlayPause = guarded(&TForm1::MediaControlsPlayPause);
+    controls->OnRaise = guarded(&TForm1::MediaControlsRaise);
     // As the window's own close: FormClose runs, then the application ends.
-    MediaControls.OnQuit = [this] { close(); };
-    MediaControls.OnSetVolume = [this](double Volume) {
-        RunGuarded([&] {
-            MediaPlayer1->SetVolume(Volume);
-            PublishMediaControls();
-        });
+    controls->OnQuit = [window] {
+        if (window)
+            window->close();
+    };
+    controls->OnSetVolume = [window](double Volume) {
+        if (window)
+            RunGuarded([&] { window->Playback.SetVolume(Volume); });
     };
 
-    // The playback session is what the controls show: playing or not, the
-    // station's line (its picture's address is set along with it). The
-    // controls are the context, so nothing is published once they are gone.
-    connect(&Playback, &TPlaybackSession::SoundingChanged, &MediaControls, [this] { PublishMediaControls(); });
-    connect(&Playback, &TPlaybackSession::NowPlayingTitleChanged, &MediaControls, [this] { PublishMediaControls(); });
+    // The playback controller is what the controls show: playing or not, the
+    // station's line (its picture's address is set along with it), the
+    // volume. The controller is the sender, so nothing is published once the
+    // window's members are gone.
+    connect(&Playback, &TPlaybackController::SoundingChanged, controls, [this] { PublishMediaControls(); });
+    connect(&Playback, &TPlaybackController::NowPlayingTitleChanged, controls, [this] { PublishMediaControls(); });
+    connect(&Playback, &TPlaybackController::VolumeChanged, controls, [this] { PublishMediaControls(); });
     PublishMediaControls();
 }
 
@@ -50,30 +65,26 @@ void TForm1::PublishMediaControls()
     const QString picture = Playback.NowPlayingImageURL();
     if (IsWebPageAddress(picture) && picture != QStringLiteral("about:blank"))
         state.ArtUrl = picture;
-    state.Volume = MediaPlayer1->Volume();
-    MediaControls.Publish(state);
+    state.Volume = Playback.Volume();
+    Options.MediaControls->Publish(state);
 }
 
 // Play, stop and play-pause do what the media keys do (FormKeyUp): playing
 // starts only from stopped.
 void TForm1::MediaControlsPlay()
 {
-    if (!Playback.SoundAsked())
-        PlayButtonClick(nullptr);
+    Playback.PlayUnlessAsked();
 }
 
 // A live stream cannot pause: pausing stops, as the stop key does.
 void TForm1::MediaControlsStop()
 {
-    StopButtonClick(nullptr);
+    Playback.Stop();
 }
 
 void TForm1::MediaControlsPlayPause()
 {
-    if (Playback.SoundAsked())
-        StopButtonClick(nullptr);
-    else
-        PlayButtonClick(nullptr);
+    Playback.PlayPause();
 }
 
 void TForm1::MediaControlsRaise()

@@ -75,7 +75,7 @@ TBitmap* TForm1::AddMenuTile(TLayout* Page, const QString& Title, const QString&
     // The image loader fetches the picture later; "default" stands for the logo.
     QString address = QStringLiteral("default");
     if (!IconName.isEmpty())
-        address = (target == TTileTarget::Nothing ? AdvertsURL : IconsURL) + IconName;
+        address = (target == TTileTarget::Nothing ? Station.AdvertsURL : Station.IconsURL) + IconName;
     ImageLoadQueue.Add(address, picture->FillBitmap());
 
     if (!Title.isEmpty()) {

@@ -3,6 +3,7 @@
 #include "ui/main/Unit1.h"
 
 #include "core/key_codes.h"
+#include "core/version_order.h"
 #include "ui/main/accessibility.h"
 
 void TForm1::MenuButtonClick(QObject*)
@@ -25,7 +26,7 @@ void TForm1::LogoImageClick(QObject* Sender)
     ++LogoTapCount;
     // Only the fourth tap in a row; the next now-playing line replaces the text.
     if (LogoTapCount == 4)
-        Playback.ShowOnNowPlayingLine(QStringLiteral("Version 1.1 (Build 4)"));
+        Playback.ShowOnNowPlayingLine(PlayerVersionLine());
     MenuButtonClick(Sender);
 }
 
@@ -47,16 +48,13 @@ void TForm1::FormKeyUp(QObject*, quint16& Key, QChar&, TShiftState)
 {
     // The groups in this order; one that acts sets Key to 0, which nothing later matches.
     if (Key == TKeyCode::MediaPlayPause || Key == TKeyCode::VolumeMute) {
-        // Starts from stopped (the play image shows only then) and stops otherwise.
-        if (Playback.SoundAsked())
-            StopButtonClick(nullptr);
-        else
-            PlayButtonClick(nullptr);
+        // Starts from stopped (the play image shows only then) and stops
+        // otherwise: the controller knows which.
+        Playback.PlayPause();
         Key = TKeyCode::None;
     }
     if (Key == TKeyCode::MediaNextTrack || Key == TKeyCode::MediaPrevTrack) {
-        if (!Playback.SoundAsked())
-            PlayButtonClick(nullptr);
+        Playback.PlayUnlessAsked();
         Key = TKeyCode::None;
     }
     if (Key == TKeyCode::MediaStop) {
@@ -64,7 +62,7 @@ void TForm1::FormKeyUp(QObject*, quint16& Key, QChar&, TShiftState)
         Key = TKeyCode::None;
     }
     // On the menu, or while loading, the back key is left to the system.
-    if (Key == TKeyCode::HardwareBack && !NoDataMsg->Visible() && !MenuPage->Visible()) {
+    if (Key == TKeyCode::HardwareBack && !Loading.Up() && !MenuPage->Visible()) {
         MenuButtonClick(nullptr);
         Key = TKeyCode::None;
     }

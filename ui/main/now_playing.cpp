@@ -1,8 +1,8 @@
 // The now-playing feed: while the stream plays, the station's now-playing
-// document is fetched every 20 seconds and its line shown under the logo. A
-// changed line schedules a picture refresh and, in the background, renews the
-// notification. The fetch runs off the UI thread; the document is read and the
-// line shown on the UI thread when it arrives.
+// document is fetched every 20 seconds and read; the playback controller shows
+// its line under the logo and, when the line changed, schedules a picture
+// refresh and, in the background, renews the notification. The fetch runs off
+// the UI thread; the document is read on the UI thread when it arrives.
 #include "ui/main/Unit1.h"
 
 #include "core/address_kind.h"
@@ -10,26 +10,21 @@
 #include "core/document_limits.h"
 #include "core/log_categories.h"
 #include "core/now_playing_document.h"
-#include "core/text_rules.h"
 
 void TForm1::MetaDataTimerTimer(QObject*)
 {
-    if (MediaPlayer1->State() != TMediaState::Playing) {
-        // No request; the line and the timer are looked after all the same.
-        ShowNowPlayingLine();
+    // While the stream does not play nothing is fetched; the controller looks
+    // after the line and the timer all the same.
+    if (!Playback.NowPlayingTick())
         return;
-    }
     // A poll still on its way finishes this one too: one request at a time.
-    if (NowPlayingPolls.Running() > 0 && !NowPlayingFetch->Cancelled())
+    if (Work.NowPlayingPolls.Running() > 0 && !NowPlayingFetch->Cancelled())
         return;
     // A stop or a reload cancels the poll, so a late answer shows nothing; an
-    // answer slower than NowPlayingPollTimeout is a failed poll.
-    NowPlayingFetch = FetchTexts(NowPlayingPolls, {MetaDataURL}, DocumentLimits::NowPlaying,
-                                 [this](const std::vector<TFetchedText>& Outcomes) {
-                                     ReceiveNowPlayingDocument(Outcomes.front());
-                                     ShowNowPlayingLine();
-                                 },
-                                 NowPlayingPollTimeout);
+    // answer slower than Options.NowPlayingPollTimeout is a failed poll.
+    NowPlayingFetch = NetHTTPRequest1.FetchTexts(
+        Work.NowPlayingPolls, {Station.MetaDataURL}, {DocumentLimits::NowPlaying, Options.NowPlayingPollTimeout},
+        [this](const std::vector<TFetchedText>& Outcomes) { ReceiveNowPlayingDocument(Outcomes.front()); });
 }
 
 // On the UI thread, when the poll's fetch has ended.
@@ -40,33 +35,10 @@ void TForm1::ReceiveNowPlayingDocument(const TFetchedText& Outcome)
     // is no now-playing document simply has no line in it. A body that is not
     // XML leaves no document; a failed fetch keeps the document of the last poll.
     const QString failure = ReadFetchedDocument(Outcome, XMLMetaData);
-
     const TNowPlayingReading reading = ReadNowPlayingDocument(XMLMetaData);
-    Playback.SetNowPlayingText(reading.Line);
-    if (reading.Usable)
-        Playback.SetNowPlayingImageURL(reading.PictureURL);
     LogNowPlayingPoll(failure, reading);
-}
-
-void TForm1::ShowNowPlayingLine()
-{
-    // Compared with what the label shows, so a text put there meanwhile (the
-    // version the logo taps show) gives way to the line at the next tick.
-    const QString line = Playback.NowPlayingText();
-    if (!line.isEmpty() && !SameEntryName(line, Playback.NowPlayingShown())) {
-        LogoTapCount = 0;
-        Playback.ShowNowPlayingTitle(line);
-        // While "Loading..." is up the image loader owns the pictures.
-        if (!NoDataMsg->Visible()) {
-            ImageTimer->SetEnabled(false);
-            ImageTimer->SetInterval(1000 + int(Random.bounded(3000)));
-            ImageTimer->SetEnabled(true);
-        }
-        if (InBackground)
-            PresentNowPlayingNotification();
-    }
-
-    MetaDataTimer->SetEnabled(true);
+    // The line, a picture refresh and the notification as the controller decides.
+    Playback.NowPlayingRead(reading);
 }
 
 void TForm1::LogNowPlayingPoll(const QString& Failure, const TNowPlayingReading& Reading)
@@ -75,14 +47,14 @@ void TForm1::LogNowPlayingPoll(const QString& Failure, const TNowPlayingReading&
     QString failure = Failure;
     if (failure.isEmpty() && !Reading.Usable)
         failure = QStringLiteral("unusable document: ") + Reading.Reason;
-    const QString address = AddressForLog(MetaDataURL);
+    const QString address = AddressForLog(Station.MetaDataURL);
     if (failure.isEmpty()) {
         if (NowPlayingFailures.Succeeded())
             qCInfo(LogNowPlaying).noquote() << "The now-playing feed" << address << "works again";
         qCDebug(LogNowPlaying).noquote() << "Now playing:" << Reading.Line;
     } else if (NowPlayingFailures.Failed(failure)) {
-        qCWarning(LogNowPlaying).noquote() << "The now-playing feed" << address << "failed:"
-                                           << MessageForLog(failure, MetaDataURL) << "- showing"
-                                           << (Reading.Usable ? "the last line" : "the no-data line");
+        qCWarning(LogNowPlaying).noquote()
+            << "The now-playing feed" << address << "failed:" << MessageForLog(failure, Station.MetaDataURL)
+            << "- showing" << (Reading.Usable ? "the last line" : "the no-data line");
     }
 }

@@ -5,24 +5,12 @@
 #include "ui/main/Unit1.h"
 
 #include "core/address_kind.h"
-#include "core/app_error.h"
 #include "core/document_limits.h"
 #include "core/log_categories.h"
 #include "core/window_size_rules.h"
-#include "platform/images/picture_decoder.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-// What the fetch thread hands back.
-struct TOnNowPicture {
-    enum class TKind { Picture, NoPicture, Failed } Kind = TKind::Failed;
-    QImage Picture;
-};
-
-}   // namespace
 
 void TForm1::ImageTimerTimer(QObject*)
 {
@@ -39,47 +27,36 @@ void TForm1::ImageTimerTimer(QObject*)
     const QSizeF page = OnNowPage->ShownFillingSize();
     const qreal side = std::max(page.width(), page.height()) * devicePixelRatioF();
     const QSize shownAt(int(std::ceil(side)), int(std::ceil(side)));
-    PictureFetch = PictureFetches.Start([this, address, shownAt](TBackgroundThreads::TThread& thread) {
-        // On the fetch thread: download and decode, nothing the window paints.
-        TOnNowPicture result;
-        try {
-            TNetHTTPRequest request(NetHTTPClient1, thread.Cancellation());
-            request.MaxBodyBytes = DocumentLimits::Picture;
-            QByteArray body;
-            if (request.Get(address, body) == 200) {
-                result.Picture = DecodePicture(body, shownAt);
-                result.Kind = TOnNowPicture::TKind::Picture;
-            } else {
+    PictureFetch = NetHTTPRequest1.FetchPicture(
+        Work.PictureFetches, address, {DocumentLimits::Picture, TNetHTTPRequest::MaxWholeTransferTimeout, shownAt},
+        [this, address](const TPictureDownload& Outcome) {
+            // On the UI thread. No picture (no address, no connection, a
+            // status other than 200, bytes that do not decode): the logo.
+            const bool picture = Outcome.Outcome == TPictureDownload::TOutcome::Picture;
+            if (Outcome.Outcome == TPictureDownload::TOutcome::Status)
                 qCWarning(LogImages).noquote() << "The now-playing picture" << AddressForLog(address)
                                                << "did not answer 200 - showing the logo";
-                result.Kind = TOnNowPicture::TKind::NoPicture;
-            }
-        } catch (const ENetHTTPCancelled&) {
-            return;
-        } catch (const std::exception& error) {
-            // No address, no connection, no picture: the logo, and the size stays.
-            qCWarning(LogImages).noquote() << "No now-playing picture from" << AddressForLog(address) << "-"
-                                           << MessageForLog(MessageOf(error), address) << "- showing the logo";
-        }
-        thread.HandOver([this, result] {
+            else if (!picture)
+                qCWarning(LogImages).noquote() << "No now-playing picture from" << AddressForLog(address) << "-"
+                                               << MessageForLog(Outcome.Error, address) << "- showing the logo";
             // The tile may have gone with a reload meanwhile (which also cancels
             // this fetch); the page's picture is the window's own.
             TBitmap* logo = LogoImage->Bitmap();
-            if (result.Kind == TOnNowPicture::TKind::Picture) {
-                OnNowImage->FillBitmap()->Assign(result.Picture);
+            if (picture) {
+                OnNowImage->FillBitmap()->Assign(Outcome.Picture);
                 if (OnNowTileBitmap)
-                    OnNowTileBitmap->Assign(result.Picture);
+                    OnNowTileBitmap->Assign(Outcome.Picture);
             } else {
                 OnNowImage->FillBitmap()->Assign(*logo);
                 if (OnNowTileBitmap)
                     OnNowTileBitmap->Assign(*logo);
             }
-            if (result.Kind != TOnNowPicture::TKind::Failed) {
+            // A fetch or a picture that failed leaves the size as it was.
+            if (picture || Outcome.Outcome == TPictureDownload::TOutcome::Status) {
                 // The same square as the window's layout gives it, from the page as it is shown.
                 const QSizeF page = OnNowPage->ShownFillingSize();
                 const qreal side = OnNowImageSide(page.width(), page.height());
                 OnNowImage->SetSize(side, side);
             }
         });
-    });
 }

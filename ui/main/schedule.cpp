@@ -29,8 +29,8 @@ void TForm1::LoadSchedule(const TXMLNode& Entry)
 
 void TForm1::LoadScheduleDays(const QString& Source, const QString& Images)
 {
-    ScheduleURL = StationBaseURL + Source;
-    ScheduleImagesURL = StationBaseURL + Images;
+    Station.ApplySchedule(Source, Images);
+    const QString& ScheduleURL = Station.ScheduleURL;
 
     try {
         // Fetched ahead of the walk, in document order (the walk never waits on
@@ -56,7 +56,7 @@ void TForm1::LoadScheduleDays(const QString& Source, const QString& Images)
     }
 
     // The days are listed from Sunday. With fewer days than today's position no tab shows.
-    ScheduleDays->SetTabIndex(ScheduleTabIndex(ScheduleToday()));
+    ScheduleDays->SetTabIndex(ScheduleTabIndex(Options.ScheduleToday()));
 }
 
 void TForm1::AddScheduleTile(const QString& Icon, const QString& Title)

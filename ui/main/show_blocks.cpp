@@ -80,7 +80,7 @@ void TForm1::AddScheduleShow(TScrollBox* Column, const TShowFields& Show, const 
         picture->SetStrokeKind(TBrushKind::Solid);
         picture->SetStrokeColor(TAlphaColors::Black);
         picture->SetStrokeThickness(1);
-        ImageLoadQueue.Add(ScheduleImagesURL + image, picture->FillBitmap());
+        ImageLoadQueue.Add(Station.ScheduleImagesURL + image, picture->FillBitmap());
     } else {
         // The loader puts the station logo here; a half-height strip without a frame.
         ImageLoadQueue.Add(QStringLiteral("default"), picture->FillBitmap());

@@ -1,8 +1,10 @@
 // Construction of the window, the one-shot start-up, the reload sequence and
 // the close of the window. All on the UI thread.
 #include "ui/main/Unit1.h"
+#include "ui/main/window_back_end.h"
 
 #include "core/log_categories.h"
+#include "platform/power/sleep_inhibitor.h"
 #include "platform/settings/station_setting.h"
 #include "ui/toolkit/error_report.h"
 #include "ui/update/Unit2.h"
@@ -15,8 +17,13 @@
 
 TForm1* Form1 = nullptr;
 
-TForm1::TForm1(QWidget* AOwner) : TForm(AOwner), StationBaseURL(StationBaseURLSetting())
+TForm1::TForm1(QWidget* AOwner, TForm1Options AOptions)
+    : TForm(AOwner),
+      Options(std::move(AOptions)),
+      FPlaybackBackEnd(std::make_unique<TPlaybackBackEnd>(*this)),
+      Playback(*FPlaybackBackEnd, *FPlaybackBackEnd, Station, Loading)
 {
+    Station.StationBaseURL = StationBaseURLSetting();
     CreateDesign();
     BindEvents();
     if (!Form1)
@@ -34,7 +41,6 @@ TForm1::TForm1(QWidget* AOwner) : TForm(AOwner), StationBaseURL(StationBaseURLSe
             CallStateChanged(ACallID, ACallState);
         };
     NetState = std::make_unique<TNetworkState>();
-    InBackground = false;
     Random.seed(quint32(QDateTime::currentMSecsSinceEpoch()));
     MinimumPageHeight = 200.0f;
     // The menu slides in from one screen width to the left, whatever the window's width.
@@ -56,14 +62,16 @@ TForm1::~TForm1()
     // background run for it: each is cancelled and waited for (briefly: a
     // cancel ends their transfers at once).
     ApplicationEventService.reset();
-    DocumentFetches.Shutdown();
-    NowPlayingPolls.Shutdown();
-    PictureFetches.Shutdown();
-    ImageLoaderThreads.Shutdown();
-    StartupThreads.CancelAll();
-    if (StartupThreads.Running() > 0)
-        MediaPlayer1->Stop();
-    StartupThreads.Shutdown();
+    Work.DocumentFetches.Shutdown();
+    Work.NowPlayingPolls.Shutdown();
+    Work.PictureFetches.Shutdown();
+    Work.ImageLoaderThreads.Shutdown();
+    // A start still inside the player is ended by the player's stop.
+    CancelStreamStart();
+    Work.StartupThreads.Shutdown();
+    // The sleep lock outlives the window: nothing plays for it any more.
+    if (Options.SleepInhibitor)
+        Options.SleepInhibitor->SetHeld(false);
     if (Form1 == this)
         Form1 = nullptr;
 }
@@ -80,7 +88,7 @@ void TForm1::ReloadStation()
     MetaDataTimer->SetEnabled(false);
     ImageTimer->SetEnabled(false);
     // Nothing of an earlier load may land in the new one.
-    DocumentFetches.CancelAll();
+    Work.DocumentFetches.CancelAll();
     NowPlayingFetch->Cancel();
     PictureFetch->Cancel();
 
@@ -97,10 +105,8 @@ void TForm1::ReloadStation()
         delete tile;
 
     Playback.BeginReload();
-    NoDataMsg->SetVisible(true);
-    NoDataMsg->SetText(QStringLiteral("Loading..."));
-    LoadProgress->SetVisible(true);
-    LoadProgress->SetValue(5);
+    // "Loading..." with the bar at 5.
+    Loading.Begin();
 
     // The documents arrive off the UI thread; each step below runs on the UI
     // thread once the one before it has, and an error in one ends the reload there.
@@ -110,19 +116,17 @@ void TForm1::ReloadStation()
 void TForm1::ContinueReload()
 {
     // No configuration, or one without a stream: the loading screen stays.
-    if (StreamURL.isEmpty()) {
+    if (Station.StreamURL.isEmpty()) {
         qCWarning(LogConfig) << "The station configuration names no stream: nothing plays in this run";
+        Loading.NoStream();
         return;
     }
-    LoadProgress->SetValue(15);
+    Loading.StreamFound();
     CheckForUpdate([this] {
-        LoadProgress->SetValue(20);
-        const bool stopAskedWhileLoading = Playback.ReachPlayStep();
-        PlayButtonClick(nullptr);
-        // A stop asked over "Loading...": it takes effect now, after the play
-        // step it followed, so the start just made ends before any sound.
-        if (stopAskedWhileLoading)
-            StopButtonClick(nullptr);
+        Loading.SetBar(20);
+        // PlayButtonClick with no sender; a stop asked over "Loading..." takes
+        // effect right after it, before any sound.
+        Playback.ReloadPlayStep();
         // The pictures load in the background; the loader's last step ends "Loading...".
         ProcessImageList();
     });
@@ -130,30 +134,23 @@ void TForm1::ContinueReload()
 
 void TForm1::FormClose(QObject*, TCloseAction&)
 {
-    // From here no input starts or stops the stream, and nothing plays any
-    // more whatever the controls still show: the desktop's media controls say
-    // so and the computer may sleep again.
-    Playback.Closing();
-    if (MediaPlayer1->State() == TMediaState::Playing) {
-        qCInfo(LogMedia) << "Stopped: the window is closing";
-        MediaPlayer1->Stop();
-    }
-    // The watchdog would otherwise take the stop for a lost stream and start it again.
-    RestartTimer->SetEnabled(false);
+    // The player stops if it plays and the watchdog goes; from here no input
+    // starts or stops the stream.
+    Playback.Close();
     // Nor the image loader: its last step would poll the feed for a closed
     // window. Nor any document or picture on its way. All are cancelled before
     // any is waited for; cancelled transfers end at once, so the waits here are
     // short whatever the network does.
-    ImageLoaderThreads.CancelAll();
-    DocumentFetches.CancelAll();
-    NowPlayingPolls.CancelAll();
-    PictureFetches.CancelAll();
+    Work.ImageLoaderThreads.CancelAll();
+    Work.DocumentFetches.CancelAll();
+    Work.NowPlayingPolls.CancelAll();
+    Work.PictureFetches.CancelAll();
     // A start still under way must not report to a closing window.
     CancelStreamStart();
-    ImageLoaderThreads.CancelAndJoin();
-    DocumentFetches.CancelAndJoin();
-    NowPlayingPolls.CancelAndJoin();
-    PictureFetches.CancelAndJoin();
+    Work.ImageLoaderThreads.CancelAndJoin();
+    Work.DocumentFetches.CancelAndJoin();
+    Work.NowPlayingPolls.CancelAndJoin();
+    Work.PictureFetches.CancelAndJoin();
     NetState.reset();
     NotificationCenter1.CancelAll();
 }

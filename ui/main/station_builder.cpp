@@ -20,7 +20,12 @@ void TForm1::TStationBuilder::PutParagraphsIntoInfoBody()
 
 void TForm1::TStationBuilder::Setting(TStationSetting Which, const QString& Text)
 {
-    Form.ApplyStationSetting(Which, Text);
+    if (Form.Station.ApplySetting(Which, Text))
+        return;
+    // The home button is read as the station wrote it: the bar with the
+    // menu button shows whatever it says.
+    if (Which == TStationSetting::AdvertImage)
+        Form.AdvertImages.Add(Text);
 }
 
 void TForm1::TStationBuilder::Settings(const TStationSettings&)

@@ -8,7 +8,6 @@
 #include "core/app_error.h"
 #include "core/document_limits.h"
 #include "core/log_categories.h"
-#include "core/station_documents.h"
 #include "core/station_url.h"
 #include "core/station_walk.h"
 #include "platform/settings/station_setting.h"
@@ -22,20 +21,19 @@ void TForm1::LoadStationConfig(std::function<void()> Then)
     // The advert pick draws from this generator.
     Random.seed(quint32(QDateTime::currentMSecsSinceEpoch()));
 
-    if (!IsStationBaseURL(StationBaseURL)) {
+    if (!IsStationBaseURL(Station.StationBaseURL)) {
         // A setting that cannot be right: nothing is fetched.
         TFetchedText outcome;
-        outcome.Error = StationBaseURLError(QLatin1String(StationURLVariable), StationBaseURL);
+        outcome.Error = StationBaseURLError(QLatin1String(StationURLVariable), Station.StationBaseURL);
         ReceiveStationConfig(outcome, std::move(Then));
         return;
     }
-    qCDebug(LogConfig).noquote() << "requesting station configuration from" << AddressForLog(StationBaseURL);
+    qCDebug(LogConfig).noquote() << "requesting station configuration from" << AddressForLog(Station.StationBaseURL);
     // "Loading..." at 5 stays up while the document is on its way.
-    FetchTexts(DocumentFetches, {StationBaseURL + QLatin1String(StationDocuments::ConfigurationPath)},
-               DocumentLimits::StationConfig,
-               [this, then = std::move(Then)](const std::vector<TFetchedText>& Outcomes) {
-                   ReceiveStationConfig(Outcomes.front(), then);
-               });
+    NetHTTPRequest1.FetchTexts(Work.DocumentFetches, {Station.ConfigurationURL()}, {DocumentLimits::StationConfig},
+                               [this, then = std::move(Then)](const std::vector<TFetchedText>& Outcomes) {
+                                   ReceiveStationConfig(Outcomes.front(), then);
+                               });
 }
 
 // On the UI thread, when the configuration's fetch has ended.
@@ -52,8 +50,8 @@ void TForm1::ReceiveStationConfig(const TFetchedText& Outcome, std::function<voi
     }
 
     if (!XMLData.Active() || XMLData.IsEmpty()) {
-        NoDataMsg->SetText(QString::fromLatin1(StationDocuments::NoDataMessage));
-        LoadProgress->SetVisible(false);
+        // "Sorry, No data available" without a bar; nothing further in this run.
+        Loading.NoData();
         return;
     }
 
@@ -75,12 +73,12 @@ void TForm1::ReceiveStationConfig(const TFetchedText& Outcome, std::function<voi
 
 void TForm1::FetchSchedulesAhead(const QStringList& URLs, std::function<void()> Then)
 {
-    FetchTexts(DocumentFetches, URLs, DocumentLimits::Schedule,
-               [this, then = std::move(Then)](const std::vector<TFetchedText>& Outcomes) {
-                   SchedulesAhead = Outcomes;
-                   if (then)
-                       then();
-               });
+    NetHTTPRequest1.FetchTexts(Work.DocumentFetches, URLs, {DocumentLimits::Schedule},
+                               [this, then = std::move(Then)](const std::vector<TFetchedText>& Outcomes) {
+                                   SchedulesAhead = Outcomes;
+                                   if (then)
+                                       then();
+                               });
 }
 
 namespace {
@@ -118,7 +116,7 @@ private:
 
 QStringList TForm1::ScheduleSourcesAhead()
 {
-    TScheduleSources ahead(StationBaseURL);
+    TScheduleSources ahead(Station.StationBaseURL);
     try {
         WalkStationConfiguration(XMLData.DocumentElement(), ahead);
     } catch (const EAppError&) {
@@ -133,28 +131,4 @@ void TForm1::WalkStationConfig()
     TStationBuilder builder(*this);
     WalkStationConfiguration(XMLData.DocumentElement(), builder);
     SchedulesAhead.clear();
-}
-
-void TForm1::ApplyStationSetting(TStationSetting Which, const QString& Text)
-{
-    switch (Which) {
-    case TStationSetting::Stream:
-        StreamURL = Text;
-        break;
-    case TStationSetting::MetaData:
-        MetaDataURL = Text;
-        break;
-    case TStationSetting::IconsFolder:
-        IconsURL = StationBaseURL + Text;
-        break;
-    case TStationSetting::AdvertsFolder:
-        AdvertsURL = StationBaseURL + Text;
-        break;
-    case TStationSetting::AdvertImage:
-        AdvertImages.Add(Text);
-        break;
-    case TStationSetting::HomeButton:
-        // Read as the station wrote it; the bar with the menu button shows either way.
-        break;
-    }
 }

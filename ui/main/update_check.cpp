@@ -9,7 +9,6 @@
 #include "core/document_limits.h"
 #include "core/log_categories.h"
 #include "core/screen_fit_rules.h"
-#include "core/station_documents.h"
 #include "core/update_document.h"
 #include "core/version_order.h"
 #include "ui/update/Unit2.h"
@@ -19,15 +18,14 @@
 
 void TForm1::CheckForUpdate(std::function<void()> Then)
 {
-    FetchTexts(DocumentFetches, {StationBaseURL + QLatin1String(StationDocuments::UpdatePath)},
-               DocumentLimits::UpdateDocument,
-               [this, then = std::move(Then)](const std::vector<TFetchedText>& Outcomes) {
-                   // On the UI thread. A Version or line that cannot be read ends
-                   // here with its error, and what was to follow does not run.
-                   ApplyUpdateDocument(Outcomes.front());
-                   if (then)
-                       then();
-               });
+    NetHTTPRequest1.FetchTexts(Work.DocumentFetches, {Station.UpdateURL()}, {DocumentLimits::UpdateDocument},
+                               [this, then = std::move(Then)](const std::vector<TFetchedText>& Outcomes) {
+                                   // On the UI thread. A Version or line that cannot be read ends
+                                   // here with its error, and what was to follow does not run.
+                                   ApplyUpdateDocument(Outcomes.front());
+                                   if (then)
+                                       then();
+                               });
 }
 
 void TForm1::ApplyUpdateDocument(const TFetchedText& Outcome)

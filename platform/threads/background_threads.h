@@ -14,7 +14,8 @@
 // run) and ending by itself, that hand their results to the UI thread
 // synchronously: the background thread waits until the handed step has run.
 // The set belongs to the UI thread: it is made, used and freed there, and its
-// steps run there.
+// steps run there, each through the set's step guard (the window's error
+// report, so a step that throws is reported as any handler's error is).
 //
 // Each run has its own cancellation token. Cancelling a run releases its
 // waiting hand-over at once and drops every step it has not yet run, also one
@@ -44,7 +45,10 @@ public:
         TStepRunner* FStepRunner;
     };
 
-    TBackgroundThreads();
+    // Runs one handed step and deals with whatever it throws.
+    using TStepGuard = std::function<void(const std::function<void()>& Step)>;
+    // Without a guard a step that throws is logged and the program goes on.
+    explicit TBackgroundThreads(TStepGuard Guard = {});
     ~TBackgroundThreads();
     TBackgroundThreads(const TBackgroundThreads&) = delete;
     TBackgroundThreads& operator=(const TBackgroundThreads&) = delete;

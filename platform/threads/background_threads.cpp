@@ -1,8 +1,7 @@
-#include "ui/toolkit/background_threads.h"
+#include "platform/threads/background_threads.h"
 
 #include "core/app_error.h"
 #include "core/log_categories.h"
-#include "ui/toolkit/error_report.h"
 
 #include <QPointer>
 #include <QSocketNotifier>
@@ -42,7 +41,8 @@ struct TBackgroundThreads::THandOver {
 // whose events the application's event filters read before any receiver).
 class TBackgroundThreads::TStepRunner final : public QObject {
 public:
-    TStepRunner() : FWake(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+    explicit TStepRunner(TStepGuard Guard)
+        : FGuard(Guard ? std::move(Guard) : TStepGuard(&RunLogged)), FWake(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
     {
         if (FWake.Descriptor < 0)
             throw EAppError(QStringLiteral("No background threads: no eventfd (%1)").arg(qt_error_string(errno)));
@@ -81,7 +81,19 @@ private:
         }
     }
 
-    static void Run(THandOver& HandOver)
+    // The guard of a set made without one.
+    static void RunLogged(const std::function<void()>& Step)
+    {
+        try {
+            Step();
+        } catch (const std::exception& error) {
+            qCWarning(LogUi) << "A step handed to the UI thread ended with an error:" << MessageOf(error);
+        } catch (...) {
+            qCWarning(LogUi) << "A step handed to the UI thread ended with an unknown error";
+        }
+    }
+
+    void Run(THandOver& HandOver)
     {
         std::function<void()> step;
         {
@@ -90,7 +102,7 @@ private:
                 return;
             step = std::move(HandOver.Step);
         }
-        RunGuarded(step);
+        FGuard(step);
         // What the step held goes here, on the UI thread that used it.
         step = nullptr;
         std::lock_guard lock(HandOver.Lock);
@@ -109,13 +121,17 @@ private:
         TDescriptor& operator=(const TDescriptor&) = delete;
         int Descriptor;
     };
+    TStepGuard FGuard;
     TDescriptor FWake;                              // closed after the notifier that watches it
     std::unique_ptr<QSocketNotifier> FNotifier;
     std::mutex FQueueLock;
     std::deque<std::shared_ptr<THandOver>> FQueue;   // what is left goes, unrun, with this object
 };
 
-TBackgroundThreads::TBackgroundThreads() : FStepRunner(std::make_unique<TStepRunner>()) {}
+TBackgroundThreads::TBackgroundThreads(TStepGuard Guard)
+    : FStepRunner(std::make_unique<TStepRunner>(std::move(Guard)))
+{
+}
 
 TBackgroundThreads::~TBackgroundThreads()
 {

@@ -13,6 +13,7 @@
 // The fetcher threads end with this object.
 
 #include "core/cancellation.h"
+#include "platform/http/picture_download.h"
 
 #include <QImage>
 #include <QSize>
@@ -25,24 +26,6 @@
 #include <mutex>
 #include <thread>
 #include <vector>
-
-class TNetHTTPClient;
-class TNetHTTPRequest;
-
-// What became of one picture's download.
-struct TPictureDownload {
-    enum class TOutcome {
-        Picture,     // status 200 and a picture that decoded: Picture
-        Status,      // another status: Status
-        TooLong,     // the whole transfer ran past its bound: Error
-        Failed,      // no connection, a time-out, no picture: Error
-        Cancelled,   // the run was cancelled
-    };
-    TOutcome Outcome = TOutcome::Failed;
-    QImage Picture;
-    int Status = 0;
-    QString Error;
-};
 
 class TPicturePrefetch {
 public:
@@ -76,7 +59,6 @@ private:
     void StopFetchers();
     void Fetch(TNetHTTPRequest& Request);
     bool MayFetchLocked() const;
-    TPictureDownload Download(TNetHTTPRequest& Request, const TEntry& Entry) const;
 
     TCancelToken FCancellation;
     const std::vector<TEntry> FEntries;

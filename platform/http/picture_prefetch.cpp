@@ -1,8 +1,6 @@
-#include "ui/main/picture_prefetch.h"
+#include "platform/http/picture_prefetch.h"
 
-#include "core/app_error.h"
 #include "platform/http/net_http_client.h"
-#include "platform/images/picture_decoder.h"
 
 #include <algorithm>
 #include <new>
@@ -90,37 +88,15 @@ void TPicturePrefetch::Fetch(TNetHTTPRequest& Request)
                 position = FAhead[FNextAhead++];
             }
         }
-        TPictureDownload download = Download(Request, FEntries[std::size_t(position)]);
+        const TEntry& entry = FEntries[std::size_t(position)];
+        TPictureDownload download =
+            DownloadPicture(Request, entry.Address, {FSettings.MaxBodyBytes, FSettings.MaxTransferMs, entry.ShownAt});
         {
             std::lock_guard lock(FLock);
             FDone[position] = std::move(download);
         }
         FChanged.notify_all();
     }
-}
-
-TPictureDownload TPicturePrefetch::Download(TNetHTTPRequest& Request, const TEntry& Entry) const
-{
-    TPictureDownload download;
-    try {
-        QByteArray body;
-        download.Status = Request.Get(Entry.Address, body);
-        if (download.Status == 200) {
-            download.Picture = DecodePicture(body, Entry.ShownAt);
-            download.Outcome = TPictureDownload::TOutcome::Picture;
-        } else {
-            download.Outcome = TPictureDownload::TOutcome::Status;
-        }
-    } catch (const ENetHTTPCancelled&) {
-        download.Outcome = TPictureDownload::TOutcome::Cancelled;
-    } catch (const ENetHTTPTransferTooLong& error) {
-        download.Outcome = TPictureDownload::TOutcome::TooLong;
-        download.Error = error.Message();
-    } catch (const std::exception& error) {
-        download.Outcome = TPictureDownload::TOutcome::Failed;
-        download.Error = MessageOf(error);
-    }
-    return download;
 }
 
 TPictureDownload TPicturePrefetch::Take(int Position)

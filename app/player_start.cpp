@@ -1,4 +1,4 @@
-#include "ui/main/application_start.h"
+#include "app/player_start.h"
 
 #include "core/app_error.h"
 #include "core/log_categories.h"
@@ -6,6 +6,8 @@
 #include "platform/app_instance/application_service.h"
 #include "platform/app_instance/running_player.h"
 #include "platform/http/net_http_client.h"
+#include "platform/mpris/mpris_service.h"
+#include "platform/power/sleep_inhibitor.h"
 #include "ui/main/Unit1.h"
 #include "ui/main/application_actions.h"
 #include "ui/main/desktop_integration.h"
@@ -246,10 +248,20 @@ int RunPlayer(int argc, char** argv)
             break;
     }
 
+    // The desktop's services the window is handed; they outlive it. The media
+    // controls are offered on the session bus once the window is on screen,
+    // the sleep lock is asked of the system bus's login manager when the
+    // stream plays.
+    TMprisService mediaControls;
+    TSleepInhibitor sleepInhibitor;
+    TForm1Options options;
+    options.MediaControls = &mediaControls;
+    options.SleepInhibitor = &sleepInhibitor;
+
     // The window creates the HTTP layer, which may refuse.
     std::unique_ptr<TForm1> form;
     try {
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<TForm1>(nullptr, std::move(options));
     } catch (const std::exception& error) {
         ReportStartFailure(MessageOf(error));
         return 1;
@@ -264,8 +276,8 @@ int RunPlayer(int argc, char** argv)
     // or, for a window the desktop maps minimised or hidden (which paints
     // nothing until restored), once the event loop has run.
     TForm1* window = form.get();
-    RunAfterFirstPaintOrWhileUnseen(window, [window] {
-        window->MediaControls.Register(QDBusConnection::sessionBus());
+    RunAfterFirstPaintOrWhileUnseen(window, [&mediaControls] {
+        mediaControls.Register(QDBusConnection::sessionBus());
         TMediaPlayer::LoadBackEndInBackground();
     });
     // The main window's close ends the player, whatever other window is
