@@ -369,6 +369,7 @@ TEST_F(StationCheckTest, RedirectsToTheStreamAreWarnedOf)
     const QJsonArray addresses = report.Stream.value(QStringLiteral("addresses")).toArray();
     ASSERT_EQ(addresses.size(), 2);
     EXPECT_EQ(addresses[1].toObject().value(QStringLiteral("redirectedTo")).toString(), Server.URL("/stream.mp3"));
+}
 
 // The pictures as the listener gets them: an SVG drawing that shows a local
 // file is reported as the logo it becomes, and nothing opens the file; a photo
