@@ -210,7 +210,8 @@ int RunPlayer(int argc, char** argv)
     // No OpenGL at start: the web engine's module sets up the shared contexts
     // it needs when a web page is first shown (web_engine_loader.cpp).
     QApplication application(argc, argv);
-    // libmpv parses numbers with the C locale; Qt has just set the user's.
+    // Numbers are read and written with the C locale whatever the user's;
+    // Qt has just set the user's.
     std::setlocale(LC_NUMERIC, "C");
     SetApplicationIdentity();
 

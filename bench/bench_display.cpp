@@ -1,8 +1,16 @@
 // The player as a listener runs it, its window on a real display, beside mpv
-// and Goodvibes on the same stream in the same run. bench/display.sh builds
-// and runs it.
+// and Goodvibes on the same stream in the same run, for an MP3, an AAC and an
+// Opus stream. bench/display.sh builds and runs it.
 //
-//   bench_display [SECONDS] [ROUNDS] [--heap] [--compare PATH]
+//   bench_display [SECONDS] [ROUNDS] [--heap] [--compare PATH] [--formats MP3,AAC,Opus] [--x-only]
+//                 [--attempts N]
+//
+// Every run gets a HOME of its own (and what the player left in it is said);
+// with PulseAudio, the time to audio is the first sound on the null sink
+// (read from its monitor with parec), not a log line; PSS is sampled only
+// while no other process on the machine maps Qt, FFmpeg or GStreamer (a run
+// with too few such clean samples is run again, up to three times, and the
+// counts are printed).
 //
 // It starts, each on its own and stopped by itself at the end: the demo
 // station on a free port, a private session bus, an X server (Xvfb, with
@@ -22,16 +30,11 @@
 //   - mpv --no-config --no-video on the stream: launch to audio, the same
 //     memory and CPU figures;
 //   - the least Qt player (bench/least_qt_player.cpp): a Qt Widgets window
-//     and libmpv set up as the player sets it up, nothing else; the same
-//     figures, to tell what the player's own features cost from what any
-//     Qt program playing through libmpv costs;
+//     and TMediaPlayer, nothing else; the same figures, to tell what the
+//     player's own features cost from what any Qt program playing through
+//     the same back end costs;
 //   - Goodvibes (a GTK radio player), when installed: launch to its window
 //     mapped, for the start-up comparison only.
-//
-// After the rounds of the first setting (X, null output) it stops the player
-// and the least Qt player once each under gdb as their peak begins, where
-// libmpv has just zeroed libavformat's probe buffer, and prints what the
-// player holds there above the least Qt player, mapping by mapping.
 //
 // With --heap it first runs the player once under heaptrack and prints its
 // largest allocation sites at the peak of the heap.
@@ -65,6 +68,19 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const MpvPath = "/usr/bin/mpv";
+// An image of libraries that counts against a PSS sample when another
+// process maps it: Qt, FFmpeg (mpv, Goodvibes' plug-ins) and GStreamer.
+const char* const SharedStacks[] = {"libQt6Core.so", "libavcodec.so", "libgstreamer-1.0.so"};
+// The files of those stacks and of what they bring with them (ICU and the
+// text libraries under Qt, GLib's under GStreamer, the codecs' own), counted
+// whole for the PSS a player would have alone: where no other Qt, FFmpeg or
+// GStreamer program runs, few others map these either.
+const std::vector<std::string> StackFiles{
+    "libQt6", "/qt6/plugins/", "libicu", "libdouble-conversion", "libpcre2-16", "libb2.", "libmd4c",
+    "libharfbuzz", "libgraphite2", "libfreetype", "libxkbcommon", "libavcodec", "libavformat", "libavutil",
+    "libavfilter", "libavdevice", "libswresample", "libswscale", "libpostproc", "libmpv", "libgst",
+    "/gstreamer-1.0/", "libglib-2.0", "libgobject-2.0", "libgmodule-2.0", "libgio-2.0", "liborc-0.4",
+    "libmpg123", "libogg", "libvorbis", "libopus", "libfaad", "libFLAC"};
 const char* const GoodvibesPath = "/usr/bin/goodvibes";
 
 bool Executable(const std::string& Path)
@@ -320,6 +336,7 @@ struct TRunPlan {
     std::string RequestMarker;   // empty: not measured
     bool WatchMap = false;
     bool HeapInfo = false;       // malloc_info through gdb at the end of the play
+    bool AudioOnSink = false;    // the audio's start is the first sound on the null sink, not AudioMarker
 };
 
 struct TRunResult {
@@ -328,6 +345,10 @@ struct TRunResult {
     double CpuPercent = -1;                         // of one core while playing
     long PeakKb = -1, PssKb = -1, RssKb = -1;   // RSS at the end of the play
     long PrivateKb = -1;                        // median while playing, like PSS
+    int CleanSamples = 0, Samples = 0;          // PSS samples taken while nothing else mapped Qt, FFmpeg, GStreamer
+    long PssAnyKb = -1;                         // the median of every sample, clean or not
+    long PssAloneKb = -1;                       // median of PssAloneKilobytes: as if alone, whatever runs
+    std::vector<std::string> LeftInHome;        // what the run left in its fresh HOME
     TPssSplit Split;
     std::vector<std::pair<std::string, long>> Largest;
     std::string Heap;   // malloc_info summary
@@ -365,12 +386,110 @@ std::string SummariseMallocInfo(const std::string& Xml)
     return text;
 }
 
+// Every process of the machine: its parent and its name (comm).
+struct TProcessTable {
+    std::map<pid_t, pid_t> Parents;
+    std::map<pid_t, std::string> Names;
+};
+
+TProcessTable ReadProcessTable()
+{
+    TProcessTable table;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const size_t open = text.find('(');
+        const size_t close = text.rfind(')');
+        char state = 0;
+        int parent = 0;
+        if (open == std::string::npos || close == std::string::npos ||
+            std::sscanf(text.c_str() + close + 1, " %c %d", &state, &parent) != 2)
+            continue;
+        table.Parents[std::stoi(name)] = parent;
+        table.Names[std::stoi(name)] = text.substr(open + 1, close - open - 1);
+    }
+    return table;
+}
+
+// The processes that descend from Root, Root included.
+std::set<pid_t> TreeOf(pid_t Root)
+{
+    const TProcessTable table = ReadProcessTable();
+    std::set<pid_t> tree{Root};
+    bool grew = true;
+    while (grew) {
+        grew = false;
+        for (const auto& [pid, parent] : table.Parents)
+            if (tree.count(parent) && !tree.count(pid)) {
+                tree.insert(pid);
+                grew = true;
+            }
+    }
+    return tree;
+}
+
+// True while no process but the measured one (and its children) maps Qt,
+// FFmpeg or GStreamer: then its PSS holds those libraries whole, as on a
+// listener's machine where it is the only such program.
+bool AloneWithItsLibraries(pid_t Measured)
+{
+    const std::set<pid_t> ours = TreeOf(Measured);
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const pid_t pid = std::stoi(name);
+        if (ours.count(pid) || pid == getpid())
+            continue;
+        std::ifstream maps(entry.path() / "maps");
+        std::string line;
+        while (std::getline(maps, line))
+            for (const char* library : SharedStacks)
+                if (line.find(library) != std::string::npos)
+                    return false;
+    }
+    return true;
+}
+
+// The first sample louder than a whisper in what parec read (signed 16-bit,
+// little-endian), from Offset on; -1 when none yet. Offset moves on.
+bool SoundIn(const std::string& Samples, size_t& Offset)
+{
+    for (; Offset + 1 < Samples.size(); Offset += 2) {
+        const int16_t sample = int16_t(uint16_t(uint8_t(Samples[Offset])) | (uint16_t(uint8_t(Samples[Offset + 1])) << 8));
+        if (std::abs(int(sample)) > 64)
+            return true;
+    }
+    return false;
+}
+
 TRunResult Run(TSession& Session, const TRunPlan& Plan, int PlaySeconds)
 {
     TRunResult result;
     TChild child;
     std::vector<std::string> environment = Session.Environment;
+    // A HOME of its own: nothing of an earlier run (a cache, a registry) helps it.
+    char home[] = "/tmp/tolvane-display-home-XXXXXX";
+    if (!mkdtemp(home))
+        return result;
+    for (const char* variable : {"HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_CACHE_HOME="})
+        std::erase_if(environment, [&](const std::string& Entry) { return Entry.rfind(variable, 0) == 0; });
+    environment.push_back(std::string("HOME=") + home);
     environment.insert(environment.end(), Plan.Environment.begin(), Plan.Environment.end());
+    // The null sink's monitor, read before the launch: its first sound is the audio's start.
+    TChild recorder;
+    size_t heard = 0;
+    if (Plan.AudioOnSink) {
+        if (!recorder.Start({FindCommand("parec"), "--device=bench_null.monitor", "--raw", "--format=s16le",
+                             "--rate=8000", "--channels=1", "--latency-msec=10"},
+                            Session.Environment))
+            return result;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        heard = recorder.Drain().size() & ~size_t(1);
+    }
     if (Plan.WatchMap)
         Session.Maps.Reset();
     if (!child.Start(Plan.Arguments, environment))
@@ -378,7 +497,7 @@ TRunResult Run(TSession& Session, const TRunPlan& Plan, int PlaySeconds)
     const auto launched = child.Started();
     std::optional<Clock::time_point> mappedAt, requestAt, audioAt, lastSample;
     double cpuAtAudio = 0;
-    std::vector<double> pss, privateKb;
+    std::vector<double> pss, privateKb, pssAny, pssAlone;
     const auto giveUp = launched + std::chrono::seconds(PlaySeconds + 60);
     bool done = false;
     while (!done && Clock::now() < giveUp) {
@@ -390,7 +509,9 @@ TRunResult Run(TSession& Session, const TRunPlan& Plan, int PlaySeconds)
             mappedAt = Session.Maps.Poll();
         if (!Plan.RequestMarker.empty() && !requestAt && output.find(Plan.RequestMarker) != std::string::npos)
             requestAt = now;
-        if (!Plan.AudioMarker.empty() && !audioAt && output.find(Plan.AudioMarker) != std::string::npos) {
+        const bool started = Plan.AudioOnSink ? SoundIn(recorder.Drain(), heard)
+                                              : !Plan.AudioMarker.empty() && output.find(Plan.AudioMarker) != std::string::npos;
+        if (!audioAt && started) {
             audioAt = now;
             cpuAtAudio = CpuSeconds(child.Pid());
         }
@@ -405,8 +526,16 @@ TRunResult Run(TSession& Session, const TRunPlan& Plan, int PlaySeconds)
             continue;
         if (now - *audioAt >= std::chrono::seconds(std::min(5, PlaySeconds / 2)) &&
             (!lastSample || now - *lastSample >= std::chrono::seconds(1))) {
-            pss.push_back(double(PssKilobytes(child.Pid())));
+            ++result.Samples;
+            const bool alone = AloneWithItsLibraries(child.Pid());
+            const double sample = double(PssKilobytes(child.Pid()));
+            pssAny.push_back(sample);
+            pssAlone.push_back(double(PssAloneKilobytes(child.Pid(), StackFiles)));
             privateKb.push_back(double(PrivateKilobytes(child.Pid())));
+            if (alone) {
+                ++result.CleanSamples;
+                pss.push_back(sample);
+            }
             lastSample = now;
         }
         if (now - *audioAt >= std::chrono::seconds(PlaySeconds)) {
@@ -426,19 +555,27 @@ TRunResult Run(TSession& Session, const TRunPlan& Plan, int PlaySeconds)
         }
     }
     child.Stop();
+    recorder.Stop();
     result.Output = child.Drain();
+    for (const auto& entry : fs::directory_iterator(home))
+        result.LeftInHome.push_back(entry.path().filename().string());
+    std::error_code ignored;
+    fs::remove_all(home, ignored);
     if (mappedAt)
         result.Mapped = SecondsBetween(launched, *mappedAt);
     if (requestAt)
         result.Request = SecondsBetween(launched, *requestAt);
     if (audioAt)
         result.Audio = SecondsBetween(launched, *audioAt);
-    if (!pss.empty()) {
+    if (!pss.empty())
         result.PssKb = long(Median(pss));
+    if (!pssAny.empty()) {
+        result.PssAnyKb = long(Median(pssAny));
+        result.PssAloneKb = long(Median(pssAlone));
         result.PrivateKb = long(Median(privateKb));
     }
     result.Ok = done && (!Plan.WatchMap || mappedAt) && (Plan.RequestMarker.empty() || requestAt) &&
-                (Plan.AudioMarker.empty() || result.PssKb > 0);
+                ((Plan.AudioMarker.empty() && !Plan.AudioOnSink) || result.PssAnyKb > 0);
     return result;
 }
 
@@ -447,25 +584,9 @@ TRunResult Run(TSession& Session, const TRunPlan& Plan, int PlaySeconds)
 // The processes named Name (their comm) among the descendants of Ancestor.
 std::vector<pid_t> DescendantsNamed(pid_t Ancestor, const std::string& Name)
 {
-    std::map<pid_t, pid_t> parents;
-    std::map<pid_t, std::string> names;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-        const size_t close = text.rfind(')');
-        if (close == std::string::npos)
-            continue;
-        char state = 0;
-        int parent = 0;
-        const size_t open = text.find('(');
-        if (open == std::string::npos || std::sscanf(text.c_str() + close + 1, " %c %d", &state, &parent) != 2)
-            continue;
-        parents[std::stoi(name)] = parent;
-        names[std::stoi(name)] = text.substr(open + 1, close - open - 1);
-    }
+    TProcessTable table = ReadProcessTable();
+    std::map<pid_t, pid_t>& parents = table.Parents;
+    const std::map<pid_t, std::string>& names = table.Names;
     std::vector<pid_t> found;
     for (const auto& [pid, comm] : names) {
         if (comm != Name)
@@ -575,105 +696,10 @@ void RunUnderHeaptrack(TSession& Session, const std::vector<std::string>& Player
     std::fflush(stdout);
 }
 
-// ---- the resident set at the peak ------------------------------------------------
-
-// The peak resident size of every program that plays through libmpv comes
-// when libavformat probes the stream's format: libmpv allocates a 10 MiB
-// probe buffer, zeroes it whole and frees it once the format is known. Stopped
-// under gdb right as that allocation returns, the resident set is the peak
-// but for the libavformat pages the probe itself then reads (the same in any
-// such program), and comparing it mapping by mapping with the least Qt
-// player's at the same moment shows what the player's own features hold at
-// its peak.
-struct TAtTheProbe {
-    bool Ok = false;
-    long RssKb = -1, AnonymousKb = -1, FilesKb = -1;
-    std::map<std::string, long> ByMapping;   // resident kB per file and kind of anonymous memory
-};
-
-TAtTheProbe ResidentAtTheProbe(TSession& Session, const TRunPlan& Plan)
-{
-    TAtTheProbe result;
-#if defined(__x86_64__)
-    // The allocation's size is av_mallocz's first argument: rdi on x86-64.
-    std::vector<std::string> arguments{FindCommand("gdb"), "-batch", "-nx",
-                                       "-ex", "set breakpoint pending on",
-                                       "-ex", "set pagination off",
-                                       "-ex", "handle SIGPIPE nostop noprint pass",
-                                       "-ex", "break av_mallocz if $rdi > 5000000",
-                                       "-ex", "run",
-                                       "-ex", "finish",
-                                       "-ex", "echo \\nstopped at the probe\\n",
-                                       "-ex", "shell sleep 20",
-                                       "-ex", "kill",
-                                       "--args"};
-    arguments.insert(arguments.end(), Plan.Arguments.begin(), Plan.Arguments.end());
-    std::vector<std::string> environment = Session.Environment;
-    environment.insert(environment.end(), Plan.Environment.begin(), Plan.Environment.end());
-    TChild debugger;
-    if (!debugger.Start(arguments, environment))
-        return result;
-    const auto deadline = Clock::now() + std::chrono::seconds(120);
-    bool stopped = false;
-    while (!stopped && Clock::now() < deadline && !debugger.Exited()) {
-        stopped = debugger.Drain().find("stopped at the probe") != std::string::npos;
-        if (!stopped)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    const std::string name = fs::path(Plan.Arguments.front()).filename().string().substr(0, 15);
-    const std::vector<pid_t> inferior = DescendantsNamed(debugger.Pid(), name);
-    if (stopped && inferior.size() == 1) {
-        result.RssKb = StatusKilobytes(inferior[0], "VmRSS:");
-        result.AnonymousKb = StatusKilobytes(inferior[0], "RssAnon:");
-        result.FilesKb = StatusKilobytes(inferior[0], "RssFile:");
-        result.ByMapping = ResidentByMapping(inferior[0]);
-        result.Ok = result.RssKb > 0;
-    } else {
-        std::printf("%s was not stopped at the probe:\n%s\n", Plan.Name.c_str(),
-                    debugger.Drain().substr(0, 3000).c_str());
-    }
-#else
-    (void)Session;
-    std::printf("%s: the stop at the probe reads x86-64's registers; left out\n", Plan.Name.c_str());
-#endif
-    return result;
-}
-
-void PrintResidentAtTheProbe(const std::string& Setting, const TAtTheProbe& Ours, const TAtTheProbe& Least)
-{
-    if (!Ours.Ok || !Least.Ok)
-        return;
-    std::printf("\nResident as the peak begins, stopped where libavformat's probe buffer has just been zeroed\n"
-                "(%s, one run each; the probe then reads the same library pages in both): this player %.1f MiB\n"
-                "(anonymous %.1f, files %.1f), least Qt player %.1f MiB (%.1f, %.1f). What this player holds there\n"
-                "above the least Qt player, by mapping (kB, differences of 40 kB or more, largest first):\n\n",
-                Setting.c_str(), Ours.RssKb / 1024.0, Ours.AnonymousKb / 1024.0, Ours.FilesKb / 1024.0,
-                Least.RssKb / 1024.0, Least.AnonymousKb / 1024.0, Least.FilesKb / 1024.0);
-    auto residentIn = [](const TAtTheProbe& Probe, const std::string& Name) {
-        const auto found = Probe.ByMapping.find(Name);
-        return found == Probe.ByMapping.end() ? 0L : found->second;
-    };
-    std::set<std::string> names;
-    for (const TAtTheProbe* probe : {&Ours, &Least})
-        for (const auto& entry : probe->ByMapping)
-            names.insert(entry.first);
-    std::vector<std::pair<std::string, long>> differences;
-    for (const std::string& name : names)
-        differences.emplace_back(name, residentIn(Ours, name) - residentIn(Least, name));
-    std::sort(differences.begin(), differences.end(), [](const auto& A, const auto& B) { return A.second > B.second; });
-    std::printf("| mapping | this player | least Qt player | difference |\n|---|---|---|---|\n");
-    for (const auto& [mapping, difference] : differences)
-        if (std::labs(difference) >= 40)
-            std::printf("| %s | %ld | %ld | %+ld |\n", fs::path(mapping).filename().c_str(), residentIn(Ours, mapping),
-                        residentIn(Least, mapping), difference);
-    std::printf("| all | %ld | %ld | %+ld |\n", Ours.RssKb, Least.RssKb, Ours.RssKb - Least.RssKb);
-    std::fflush(stdout);
-}
-
 // ---- the summary --------------------------------------------------------------------
 
 struct TSummary {
-    std::vector<double> Mapped, Request, RequestToAudio, Audio, Cpu, PeakMB, PssMiB, PrivateMiB;
+    std::vector<double> Mapped, Request, RequestToAudio, Audio, Cpu, PeakMB, PssMiB, PssAnyMiB, PssAloneMiB, PrivateMiB;
     std::map<std::string, std::vector<double>> Split;
     int Runs = 0, Ok = 0;
     std::string Heap;
@@ -695,6 +721,8 @@ struct TSummary {
         put(Cpu, Run.CpuPercent);
         put(PeakMB, Run.PeakKb > 0 ? Run.PeakKb / 1024.0 : -1);
         put(PssMiB, Run.PssKb > 0 ? Run.PssKb / 1024.0 : -1);
+        put(PssAnyMiB, Run.PssAnyKb > 0 ? Run.PssAnyKb / 1024.0 : -1);
+        put(PssAloneMiB, Run.PssAloneKb > 0 ? Run.PssAloneKb / 1024.0 : -1);
         put(PrivateMiB, Run.PrivateKb > 0 ? Run.PrivateKb / 1024.0 : -1);
         for (const auto& [kind, kb] : Run.Split)
             Split[kind].push_back(kb / 1024.0);
@@ -733,54 +761,119 @@ std::string LoadAverage()
 
 }   // namespace
 
+// The demo station's folder with its audio loop in another format, at the
+// loop's own 96 kbit/s (the station sends 12,000 bytes a second): encoded from
+// the MP3 loop with GStreamer's command-line tool.
+bool MakeStationIn(const std::string& Folder, const std::string& Format)
+{
+    std::error_code error;
+    fs::copy(TOLVANE_SOURCE_DIR "/demo/station", Folder + "/station", fs::copy_options::recursive, error);
+    fs::create_directories(Folder + "/audio", error);
+    if (error)
+        return false;
+    const std::string encoder = Format == "AAC" ? "voaacenc bitrate=96000 ! audio/mpeg,stream-format=adts"
+                                                : "opusenc bitrate=96000 bitrate-type=cbr ! oggmux";
+    const std::string command = "GST_REGISTRY='" + Folder + "/registry.bin' gst-launch-1.0 -q filesrc location='" +
+                                TOLVANE_SOURCE_DIR "/demo/audio/tolvane-loop.mp3' ! mpegaudioparse ! mpg123audiodec ! "
+                                "audioconvert ! audioresample ! " + encoder + " ! filesink location='" + Folder +
+                                "/audio/tolvane-loop.mp3' && echo encoded";
+    const auto output = Capture(command);
+    fs::remove(Folder + "/registry.bin", error);
+    return output && output->find("encoded") != std::string::npos;
+}
+
+// Set by SIGINT or SIGTERM: the bench stops after the run under way, and its
+// session, stations and temporary folders go as at its normal end.
+volatile sig_atomic_t StopRequested = 0;
+
 int main(int argc, char** argv)
 {
+    struct sigaction stop {};
+    stop.sa_handler = [](int) { StopRequested = 1; };
+    sigaction(SIGINT, &stop, nullptr);
+    sigaction(SIGTERM, &stop, nullptr);
     int seconds = 20, rounds = 3;
     bool heap = false;
     std::string otherBuild;   // --compare PATH: another build of the player, run beside this one
+    std::vector<std::string> formats{"MP3", "AAC", "Opus"};
+    bool xOnly = false;   // --x-only: no Wayland rounds
+    int attempts = 3;     // --attempts N: runs of a player per round when its samples were not clean
     std::vector<int> numbers;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--heap") == 0)
+        if (std::strcmp(argv[i], "--heap") == 0) {
             heap = true;
-        else if (std::strcmp(argv[i], "--compare") == 0 && i + 1 < argc)
+        } else if (std::strcmp(argv[i], "--compare") == 0 && i + 1 < argc) {
             otherBuild = argv[++i];
-        else
+        } else if (std::strcmp(argv[i], "--x-only") == 0) {
+            xOnly = true;
+        } else if (std::strcmp(argv[i], "--attempts") == 0 && i + 1 < argc) {
+            attempts = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--formats") == 0 && i + 1 < argc) {
+            formats.clear();
+            std::stringstream list(argv[++i]);
+            for (std::string format; std::getline(list, format, ',');)
+                formats.push_back(format);
+        } else {
             numbers.push_back(std::atoi(argv[i]));
+        }
     }
     if (!numbers.empty())
         seconds = std::max(8, numbers[0]);
     if (numbers.size() > 1)
         rounds = std::max(1, numbers[1]);
-    for (const char* needed : {"Xvfb", "openbox", "mpv", "dbus-daemon", "gdb"})
+    for (const char* needed : {"Xvfb", "openbox", "mpv", "dbus-daemon", "gdb", "gst-launch-1.0"})
         if (FindCommand(needed).empty()) {
             std::fprintf(stderr, "%s is missing; see bench/README.md (bench_display) for the packages\n", needed);
             return 1;
         }
 
-    DemoStationProcess station;
-    if (!station.Listening()) {
-        std::fprintf(stderr, "the demo station did not start\n");
-        return 1;
+    // One demo station per format, each on its own port.
+    struct TStation {
+        std::string Format;
+        std::string Folder;
+        std::unique_ptr<DemoStationProcess> Process;
+        std::string Stream() const { return Process->StationURL() + "stream/tolvane.mp3"; }
+    };
+    std::vector<TStation> stations;
+    for (const std::string& format : formats) {
+        TStation station{format, {}, {}};
+        std::vector<std::string> arguments;
+        if (format != "MP3") {
+            char folder[] = "/tmp/tolvane-display-station-XXXXXX";
+            if (!mkdtemp(folder) || !MakeStationIn(folder, format)) {
+                std::fprintf(stderr, "the %s station could not be made (gst-launch-1.0 and its encoders?)\n",
+                             format.c_str());
+                return 1;
+            }
+            station.Folder = folder;
+            arguments = {"--root", folder};
+        }
+        station.Process = std::make_unique<DemoStationProcess>(arguments);
+        if (!station.Process->Listening()) {
+            std::fprintf(stderr, "the demo station (%s) did not start\n", format.c_str());
+            return 1;
+        }
+        stations.push_back(std::move(station));
     }
-    const std::string stream = station.StationURL() + "stream/tolvane.mp3";
     TSession session;
     if (!session.Start()) {
         std::fprintf(stderr, "the display session did not start\n");
         return 1;
     }
     const bool goodvibes = Executable(GoodvibesPath);
-    std::printf("Demo station %s; X display %s (Xvfb + openbox)%s%s; %d rounds of %d s of play; load %s\n\n",
-                station.StationURL().c_str(), session.Display.c_str(),
+    std::printf("Demo stations for %zu formats; X display %s (Xvfb + openbox)%s%s; %d rounds of %d s of play; load %s\n\n",
+                stations.size(), session.Display.c_str(),
                 session.PulseRunning ? ", PulseAudio null sink" : ", no PulseAudio",
                 session.WaylandDisplay.empty() ? ", no Wayland" : ", Wayland (weston headless)", rounds, seconds,
                 LoadAverage().c_str());
     std::fflush(stdout);
 
-    const std::vector<std::string> playerLog{
-        "TOLVANE_STATION_URL=" + station.StationURL(),
-        "QT_LOGGING_RULES=tolvane.config.debug=true;tolvane.media.debug=true"};
+    const auto playerLog = [](const TStation& Station) {
+        return std::vector<std::string>{"TOLVANE_STATION_URL=" + Station.Process->StationURL(),
+                                        "QT_LOGGING_RULES=tolvane.config.debug=true;tolvane.media.debug=true"};
+    };
     if (heap) {
-        std::vector<std::string> environment = playerLog;
+        std::vector<std::string> environment = playerLog(stations.front());
         environment.insert(environment.end(), {"QT_QPA_PLATFORM=xcb", "TOLVANE_AUDIO_OUTPUT=null"});
         RunUnderHeaptrack(session, environment, seconds);
     }
@@ -789,123 +882,167 @@ int main(int argc, char** argv)
         std::string Name, Platform, Output;
     };
     std::vector<TSetting> settings{{"X, null", "xcb", "null"}};
-    if (session.PulseRunning)
+    if (session.PulseRunning && !FindCommand("parec").empty())
         settings.push_back({"X, pulse", "xcb", "pulse"});
-    if (!session.WaylandDisplay.empty())
+    if (!session.WaylandDisplay.empty() && !xOnly)
         settings.push_back({"Wayland, null", "wayland", "null"});
 
-    std::map<std::string, std::map<std::string, TSummary>> results;   // setting -> player -> summary
-    TAtTheProbe oursAtTheProbe, leastAtTheProbe;
+    // setting, format -> player -> summary
+    std::map<std::string, std::map<std::string, TSummary>> results;
+    std::map<std::string, std::pair<int, int>> clean;   // player -> clean samples, samples
+    std::vector<std::string> measured;                  // the "setting, format" keys in order
+    std::set<std::string> leftInHome;
     for (const auto& setting : settings) {
-        const bool x = setting.Platform == "xcb";
-        TRunPlan ours{"this player", {TOLVANE_PLAYER}, playerLog, "tolvane.media: Playing ",
-                      "requesting station configuration", x, false};
-        ours.Environment.push_back("QT_QPA_PLATFORM=" + setting.Platform);
-        ours.Environment.push_back("TOLVANE_AUDIO_OUTPUT=" + setting.Output);
-        if (!x)
-            ours.Environment.push_back("WAYLAND_DISPLAY=" + session.WaylandDisplay);
-        TRunPlan mpv{"mpv", {MpvPath, "--no-config", "--no-video", "--ao=" + setting.Output,
-                             "--msg-level=all=no,cplayer=info", stream},
-                     {}, "AO: ", {}, false, false};
-        TRunPlan least{"least Qt player", {TOLVANE_LEAST_QT_PLAYER, stream},
-                       {"QT_QPA_PLATFORM=" + setting.Platform, "TOLVANE_AUDIO_OUTPUT=" + setting.Output}, "AO: ", {},
-                       x, false};
-        if (!x)
-            least.Environment.push_back("WAYLAND_DISPLAY=" + session.WaylandDisplay);
-        TRunPlan gv{"Goodvibes", {GoodvibesPath}, {"GDK_BACKEND=x11"}, {}, {}, true, false};
-        TRunPlan other = ours;
-        other.Name = "other build";
-        other.Arguments = {otherBuild};
-        for (int round = 0; round < rounds; ++round) {
-            ours.HeapInfo = round == rounds - 1 && setting.Output == "null";
-            std::vector<TRunPlan*> order{&ours, &least, &mpv};
-            if (!otherBuild.empty())
-                order.insert(order.begin() + 1, &other);
-            if (round % 2)
-                std::reverse(order.begin(), order.end());
-            if (goodvibes && x && setting.Output == "null")
-                order.push_back(&gv);
-            for (TRunPlan* plan : order) {
-                const TRunResult run = Run(session, *plan, seconds);
-                std::printf("%-13s %-10s round %d: %s mapped %.3f s  request-1s %.2f s  audio %.2f s  CPU %.1f %%  "
-                            "peak %.1f MiB  RSS at the end %.1f MiB  PSS %.1f MiB  private %.1f MiB\n",
-                            setting.Name.c_str(), plan->Name.c_str(), round + 1, run.Ok ? "ok    " : "FAILED",
-                            run.Mapped, run.Request - 1.0, run.Audio, run.CpuPercent, run.PeakKb / 1024.0,
-                            run.RssKb / 1024.0, run.PssKb / 1024.0, run.PrivateKb / 1024.0);
-                if (!run.Ok)
-                    std::printf("%s\n", run.Output.substr(0, 3000).c_str());
-                if (!run.Heap.empty())
-                    std::printf("  %s\n", run.Heap.c_str());
-                std::fflush(stdout);
-                results[setting.Name][plan->Name].Add(run);
+        for (const TStation& station : stations) {
+            // Wayland only with the MP3 stream: what it adds does not depend on the format.
+            if (setting.Platform == "wayland" && station.Format != stations.front().Format)
+                continue;
+            const std::string key = setting.Name + ", " + station.Format;
+            measured.push_back(key);
+            const bool x = setting.Platform == "xcb";
+            const bool onSink = setting.Output == "pulse";
+            TRunPlan ours{"this player", {TOLVANE_PLAYER}, playerLog(station), "tolvane.media: Playing ",
+                          "requesting station configuration", x, false};
+            ours.AudioOnSink = onSink;
+            ours.Environment.push_back("QT_QPA_PLATFORM=" + setting.Platform);
+            ours.Environment.push_back("TOLVANE_AUDIO_OUTPUT=" + setting.Output);
+            if (!x)
+                ours.Environment.push_back("WAYLAND_DISPLAY=" + session.WaylandDisplay);
+            TRunPlan mpv{"mpv", {MpvPath, "--no-config", "--no-video", "--ao=" + setting.Output,
+                                 "--msg-level=all=no,cplayer=info", station.Stream()},
+                         {}, "AO: ", {}, false, false};
+            mpv.AudioOnSink = onSink;
+            TRunPlan least{"least Qt player", {TOLVANE_LEAST_QT_PLAYER, station.Stream()},
+                           {"QT_QPA_PLATFORM=" + setting.Platform, "TOLVANE_AUDIO_OUTPUT=" + setting.Output}, "AO: ",
+                           {}, x, false};
+            least.AudioOnSink = onSink;
+            if (!x)
+                least.Environment.push_back("WAYLAND_DISPLAY=" + session.WaylandDisplay);
+            TRunPlan gv{"Goodvibes", {GoodvibesPath}, {"GDK_BACKEND=x11"}, {}, {}, true, false};
+            TRunPlan other = ours;
+            other.Name = "other build";
+            other.Arguments = {otherBuild};
+            for (int round = 0; round < rounds && !StopRequested; ++round) {
+                ours.HeapInfo = round == rounds - 1 && setting.Output == "null" && station.Format == "MP3";
+                std::vector<TRunPlan*> order{&ours, &least, &mpv};
+                if (!otherBuild.empty())
+                    order.insert(order.begin() + 1, &other);
+                if (round % 2)
+                    std::reverse(order.begin(), order.end());
+                if (goodvibes && x && setting.Output == "null" && station.Format == "MP3")
+                    order.push_back(&gv);
+                for (TRunPlan* plan : order) {
+                    if (StopRequested)
+                        break;
+                    TRunResult run;
+                    // A run whose samples all met another Qt, FFmpeg or GStreamer
+                    // program is run again, up to three times.
+                    for (int attempt = 0; attempt < attempts; ++attempt) {
+                        run = Run(session, *plan, seconds);
+                        auto& [cleanSamples, samples] = clean[plan->Name];
+                        cleanSamples += run.CleanSamples;
+                        samples += run.Samples;
+                        // Three clean samples are enough; fewer, and the run goes again.
+                        if (!run.Ok || run.Samples == 0 || run.CleanSamples >= 3 || attempt + 1 == attempts)
+                            break;
+                        std::printf("%-20s %-15s round %d: %d of %d samples clean, again\n", key.c_str(),
+                                    plan->Name.c_str(), round + 1, run.CleanSamples, run.Samples);
+                    }
+                    if (plan == &ours)
+                        for (const std::string& left : run.LeftInHome)
+                            leftInHome.insert(left);
+                    std::printf("%-20s %-15s round %d: %s mapped %.3f s  request-1s %.2f s  audio %.2f s  "
+                                "CPU %.1f %%  peak %.1f MiB  RSS at the end %.1f MiB  PSS alone %.1f, clean %.1f, "
+                                "any %.1f MiB  private %.1f MiB  clean %d/%d%s\n",
+                                key.c_str(), plan->Name.c_str(), round + 1, run.Ok ? "ok    " : "FAILED", run.Mapped,
+                                run.Request - 1.0, run.Audio, run.CpuPercent, run.PeakKb / 1024.0, run.RssKb / 1024.0,
+                                run.PssAloneKb / 1024.0, run.PssKb / 1024.0, run.PssAnyKb / 1024.0,
+                                run.PrivateKb / 1024.0, run.CleanSamples, run.Samples,
+                                run.LeftInHome.empty() ? "" : "  (left files in HOME)");
+                    if (!run.Ok)
+                        std::printf("%s\n", run.Output.substr(0, 3000).c_str());
+                    if (!run.Heap.empty())
+                        std::printf("  %s\n", run.Heap.c_str());
+                    std::fflush(stdout);
+                    results[key][plan->Name].Add(run);
+                }
             }
-        }
-        if (setting.Name == settings.front().Name) {
-            oursAtTheProbe = ResidentAtTheProbe(session, ours);
-            leastAtTheProbe = ResidentAtTheProbe(session, least);
         }
     }
 
     std::printf("\nMedians (load %s at the end). Times from the launch; \"request\" is the configuration request\n"
-                "minus the one-second start-up timer; CPU while playing in %% of one core; peak RSS = VmHWM;\n"
-                "PSS and private memory (pages no other process maps) while playing (smaps_rollup, once a\n"
-                "second from the fifth second; PSS moves with what else maps the same libraries, private does not):\n\n",
+                "minus the one-second start-up timer; \"audio\" is the first sound on the null sink with PulseAudio\n"
+                "(the playing step's log line, or AO:, with the null output); CPU while playing in %% of one core;\n"
+                "peak RSS = VmHWM; PSS and private memory (pages no other process maps) while playing\n"
+                "(smaps_rollup, once a second from the fifth second, only while no other process mapped Qt,\n"
+                "FFmpeg or GStreamer):\n\n",
                 LoadAverage().c_str());
     std::printf("| setting | player | ok | window mapped | request - 1 s | request -> audio | audio | CPU | peak RSS "
-                "| PSS | private |\n|---|---|---|---|---|---|---|---|---|---|---|\n");
-    for (const auto& setting : settings) {
+                "| PSS (alone) | PSS (clean) | PSS (any) | private |\n|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+    for (const std::string& key : measured) {
         for (const char* player : {"this player", "other build", "least Qt player", "mpv", "Goodvibes"}) {
-            auto found = results[setting.Name].find(player);
-            if (found == results[setting.Name].end())
+            auto found = results[key].find(player);
+            if (found == results[key].end())
                 continue;
             const TSummary& s = found->second;
-            std::printf("| %s | %s | %d/%d | %s | %s | %s | %s | %s | %s | %s | %s |\n", setting.Name.c_str(), player, s.Ok,
-                        s.Runs, Figure(s.Mapped, "%.3f s").c_str(), Figure(s.Request, "%.2f s").c_str(),
+            std::printf("| %s | %s | %d/%d | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", key.c_str(), player,
+                        s.Ok, s.Runs, Figure(s.Mapped, "%.3f s").c_str(), Figure(s.Request, "%.2f s").c_str(),
                         Figure(s.RequestToAudio, "%.2f s").c_str(), Figure(s.Audio, "%.2f s").c_str(),
                         Figure(s.Cpu, "%.2f %%").c_str(), Figure(s.PeakMB, "%.1f MiB").c_str(),
-                        Figure(s.PssMiB, "%.1f MiB").c_str(), Figure(s.PrivateMiB, "%.1f MiB").c_str());
+                        Figure(s.PssAloneMiB, "%.1f MiB").c_str(), Figure(s.PssMiB, "%.1f MiB").c_str(),
+                        Figure(s.PssAnyMiB, "%.1f MiB").c_str(), Figure(s.PrivateMiB, "%.1f MiB").c_str());
         }
-        TSummary& ours = results[setting.Name]["this player"];
-        TSummary& mpv = results[setting.Name]["mpv"];
-        auto gvFound = results[setting.Name].find("Goodvibes");
-        const std::string mappedRatio =
-            gvFound == results[setting.Name].end() ? "-" : Ratio(ours.Mapped, gvFound->second.Mapped) + " of Goodvibes";
-        std::printf("| %s | ratio | | %s | %s of mpv's audio | %s of mpv's audio | %s | %s | %s | %s | %s |\n",
-                    setting.Name.c_str(), mappedRatio.c_str(), Ratio(ours.Request, mpv.Audio).c_str(),
-                    Ratio(ours.RequestToAudio, mpv.Audio).c_str(), Ratio(ours.Audio, mpv.Audio).c_str(),
-                    Ratio(ours.Cpu, mpv.Cpu).c_str(), Ratio(ours.PeakMB, mpv.PeakMB).c_str(),
-                    Ratio(ours.PssMiB, mpv.PssMiB).c_str(), Ratio(ours.PrivateMiB, mpv.PrivateMiB).c_str());
-        const TSummary& least = results[setting.Name]["least Qt player"];
-        std::printf("| %s | least Qt player's ratio | | | | | %s of mpv's audio | %s | %s | %s | %s |\n",
-                    setting.Name.c_str(), Ratio(least.Audio, mpv.Audio).c_str(), Ratio(least.Cpu, mpv.Cpu).c_str(),
-                    Ratio(least.PeakMB, mpv.PeakMB).c_str(), Ratio(least.PssMiB, mpv.PssMiB).c_str(),
-                    Ratio(least.PrivateMiB, mpv.PrivateMiB).c_str());
+        for (const char* player : {"this player", "other build", "least Qt player"}) {
+            auto found = results[key].find(player);
+            if (found == results[key].end())
+                continue;
+            const TSummary& s = found->second;
+            TSummary& mpv = results[key]["mpv"];
+            std::printf("| %s | %s / mpv | | | | | %s | %s | %s | %s | %s | %s | %s |\n", key.c_str(), player,
+                        Ratio(s.Audio, mpv.Audio).c_str(), Ratio(s.Cpu, mpv.Cpu).c_str(),
+                        Ratio(s.PeakMB, mpv.PeakMB).c_str(), Ratio(s.PssAloneMiB, mpv.PssAloneMiB).c_str(),
+                        Ratio(s.PssMiB, mpv.PssMiB).c_str(), Ratio(s.PssAnyMiB, mpv.PssAnyMiB).c_str(),
+                        Ratio(s.PrivateMiB, mpv.PrivateMiB).c_str());
+        }
     }
+    std::printf("\nClean PSS samples (nothing else mapping Qt, FFmpeg or GStreamer), of all taken:");
+    for (const auto& [player, counts] : clean)
+        std::printf(" %s %d/%d;", player.c_str(), counts.first, counts.second);
+    std::printf("\nLeft in this player's fresh HOME:");
+    if (leftInHome.empty())
+        std::printf(" nothing");
+    for (const std::string& left : leftInHome)
+        std::printf(" %s", left.c_str());
+    std::printf("\n");
 
     std::printf("\nPSS by kind of mapping at the end of the play (MiB, medians):\n\n| kind |");
-    for (const auto& setting : settings)
+    for (const std::string& key : measured)
         for (const char* player : {"this player", "least Qt player", "mpv"})
-            std::printf(" %s: %s |", setting.Name.c_str(), player);
+            std::printf(" %s: %s |", key.c_str(), player);
     std::printf("\n|---|");
-    for (size_t i = 0; i < settings.size(); ++i)
+    for (size_t i = 0; i < measured.size(); ++i)
         std::printf("---|---|---|");
     std::printf("\n");
     for (const auto& kind : KindNames()) {
         std::printf("| %s |", kind.c_str());
-        for (const auto& setting : settings)
+        for (const std::string& key : measured)
             for (const char* player : {"this player", "least Qt player", "mpv"})
-                std::printf(" %s |", Figure(results[setting.Name][player].Split[kind], "%.1f").c_str());
+                std::printf(" %s |", Figure(results[key][player].Split[kind], "%.1f").c_str());
         std::printf("\n");
     }
     for (const char* player : {"this player", "mpv"}) {
-        const auto& largest = results[settings.front().Name][player].Largest;
-        std::printf("\nLargest mappings of %s (%s, last round, PSS in MiB):\n\n", player, settings.front().Name.c_str());
+        const auto& largest = results[measured.front()][player].Largest;
+        std::printf("\nLargest mappings of %s (%s, last round, PSS in MiB):\n\n", player, measured.front().c_str());
         for (const auto& [name, kb] : largest)
             std::printf("  %6.2f  %s\n", kb / 1024.0, name.c_str());
     }
-    PrintResidentAtTheProbe(settings.front().Name, oursAtTheProbe, leastAtTheProbe);
-    for (const auto& setting : settings)
-        if (!results[setting.Name]["this player"].Heap.empty())
-            std::printf("\n%s, this player: %s\n", setting.Name.c_str(), results[setting.Name]["this player"].Heap.c_str());
+    for (const std::string& key : measured)
+        if (!results[key]["this player"].Heap.empty())
+            std::printf("\n%s, this player: %s\n", key.c_str(), results[key]["this player"].Heap.c_str());
+    for (const TStation& station : stations)
+        if (!station.Folder.empty()) {
+            std::error_code ignored;
+            fs::remove_all(station.Folder, ignored);
+        }
     return 0;
 }

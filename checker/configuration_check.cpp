@@ -1,5 +1,6 @@
 #include "checker/configuration_check.h"
 
+#include "core/address_kind.h"
 #include "core/app_error.h"
 #include "core/schedule_rules.h"
 #include "core/text_rules.h"

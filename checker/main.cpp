@@ -21,7 +21,7 @@ int main(int argc, char** argv)
     // libcurl's global state must be set up before any thread exists.
     InitHTTPGlobal();
     QCoreApplication application(argc, argv);
-    // libmpv parses numbers with the C locale.
+    // Numbers are read and written with the C locale, as in the player.
     std::setlocale(LC_NUMERIC, "C");
     // The stream is opened to check it, never heard.
     qputenv("TOLVANE_AUDIO_OUTPUT", "null");

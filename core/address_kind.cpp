@@ -17,7 +17,7 @@ TAddressKind ClassifyAddress(const QString& Address)
         return TAddressKind::Mail;
 
     // Checked on the text itself, not on what QUrl made of it: the text is
-    // what libcurl and libmpv are given.
+    // what libcurl is given.
     const bool webScheme = Address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
                            Address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
     if (webScheme && !url.host().isEmpty())

@@ -12,8 +12,8 @@ enum class TAddressKind {
     // start of the text, then an address Qt can read with a non-empty host.
     // A port, an IPv6 literal, a user name and password, an international
     // host name and characters that need encoding (blanks, non-ASCII) are all
-    // fine; a leading blank is not, since libcurl and libmpv get the text
-    // itself and libmpv would take it for a file name.
+    // fine; a leading blank is not, since libcurl gets the text itself and
+    // a lenient reader would take it for a file name.
     Web,
     // A "mailto:" address (scheme in any letter case), "mailto:" at the very
     // start of the text.

@@ -45,7 +45,7 @@ done
 # Linked libraries (found by dpkg-shlibdeps) and the plugins loaded at run time.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for package in libmpv libqt6widgets6 libqt6dbus6 libcurl3-gnutls libpugixml qt6-qpa-plugins qt6-wayland; do
+for package in libgstreamer1.0-0 gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-pulseaudio libqt6widgets6 libqt6dbus6 libcurl3-gnutls libpugixml qt6-qpa-plugins qt6-wayland; do
   if ! grep -q "$package" <<<"$depends"; then
     echo "the package does not depend on $package" >&2
     missing=1

@@ -7,7 +7,9 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config git
   qt6-base-dev qt6-svg-dev qt6-image-formats-plugins qt6-webengine-dev libgl-dev
-  libmpv-dev libcurl4-gnutls-dev libssh2-1-dev ca-certificates libpugixml-dev
+  libgstreamer1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+  gstreamer1.0-pulseaudio gstreamer1.0-alsa
+  libcurl4-gnutls-dev libssh2-1-dev ca-certificates libpugixml-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev
   fonts-dejavu-core dbus xdg-utils
   playerctl desktop-file-utils appstream dpkg-dev file lintian

@@ -91,7 +91,7 @@ namespace {
 
 const char* const KindQt = "Qt libraries and plugins";
 const char* const KindGl = "OpenGL (Mesa, libLLVM, libGL*)";
-const char* const KindMedia = "media back end libraries (libmpv, FFmpeg)";
+const char* const KindMedia = "media back end libraries (libmpv, FFmpeg; GStreamer and its plug-ins)";
 const char* const KindOtherLibraries = "other libraries and the program";
 const char* const KindFonts = "fonts and font caches";
 const char* const KindShared = "shared memory (window buffers)";
@@ -126,7 +126,7 @@ const char* KindOfFile(const std::string& Path)
         if (Contains(Path, gl))
             return KindGl;
     for (const char* media : {"libmpv", "libavcodec", "libavformat", "libavutil", "libavfilter", "libavdevice",
-                              "libswresample", "libswscale", "libpostproc"})
+                              "libswresample", "libswscale", "libpostproc", "libgst", "/gstreamer-1.0/"})
         if (Contains(Path, media))
             return KindMedia;
     if (Contains(Path, "/fonts/") || Contains(Path, "fontconfig") || EndsWith(Path, ".ttf") ||
@@ -215,6 +215,21 @@ std::vector<const char*> KindsOf(const std::vector<TMapping>& mappings)
 }
 
 }   // namespace
+
+long PssAloneKilobytes(pid_t Pid, const std::vector<std::string>& Stacks)
+{
+    const std::vector<TMapping> mappings = ReadMappings(Pid);
+    if (mappings.empty())
+        return -1;
+    long total = 0;
+    for (const TMapping& mapping : mappings) {
+        bool shared = false;
+        for (const std::string& stack : Stacks)
+            shared = shared || mapping.Path.find(stack) != std::string::npos;
+        total += shared ? mapping.Rss : mapping.Pss;
+    }
+    return total;
+}
 
 TPssSplit SplitPss(pid_t Pid)
 {

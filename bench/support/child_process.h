@@ -27,6 +27,11 @@ long StatusKilobytes(pid_t Pid, const char* Field);
 // The proportional set size (smaps_rollup): shared pages count by the share
 // of each process that maps them. -1 when the process is gone.
 long PssKilobytes(pid_t Pid);
+// The PSS the process would have if no other process mapped the files whose
+// path contains one of Stacks (Qt's, FFmpeg's, GStreamer's libraries): their
+// resident pages counted whole, every other mapping by its PSS. Unlike PSS,
+// it does not move with what else on the machine maps those libraries.
+long PssAloneKilobytes(pid_t Pid, const std::vector<std::string>& Stacks);
 // The pages no other process maps (Private_Clean + Private_Dirty of
 // smaps_rollup): unlike PSS, it does not move with what else runs.
 long PrivateKilobytes(pid_t Pid);

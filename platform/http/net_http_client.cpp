@@ -162,7 +162,7 @@ struct TNetHTTPRequest::TTransfer {
     };
 
     TResult Run(const TNetHTTPClient& Client, const QString& URL, qint64 Limit, int WholeTimeoutMs,
-                TCancellation* Cancellation);
+                TCancellation* Cancellation, THTTPStreamReceiver* StreamTo = nullptr);
     CURLcode Perform(TCancellation* Cancellation);
     void Configure(const TNetHTTPClient& Client, const QByteArray& EncodedURL);
     [[noreturn]] void ThrowFailure(CURLcode Code, const QString& URL) const;
@@ -185,6 +185,17 @@ struct TNetHTTPRequest::TTransfer {
     TCancellation* Cancellation = nullptr;
     bool OutOfMemory = false;
 
+    // A streamed transfer: the answer goes to Receiver instead of Body.
+    THTTPStreamReceiver* Receiver = nullptr;
+    bool HeadGiven = false;
+    bool StoppedByReceiver = false;
+    // The reason phrase of the last status line received (each redirect
+    // brings its own).
+    QByteArray ReasonPhrase;
+    int IcyMetaInterval = 0;
+    // Gives Receiver the head once; false when it wants no more.
+    bool GiveHead();
+
     // The response time-out: how long the server may stay silent once the
     // request is on its way. Watching starts when a connection is ready and
     // pauses while a redirect opens a new one.
@@ -201,6 +212,33 @@ struct TNetHTTPRequest::TTransfer {
     static constexpr std::chrono::milliseconds WholeTimeoutSlack{20};
 };
 
+bool TNetHTTPRequest::TTransfer::GiveHead()
+{
+    if (HeadGiven)
+        return true;
+    HeadGiven = true;
+    THTTPStreamHead head;
+    long status = 0;
+    curl_easy_getinfo(Handle, CURLINFO_RESPONSE_CODE, &status);
+    head.StatusCode = int(status);
+    head.ReasonPhrase = ReasonPhrase;
+    const char* contentType = nullptr;
+    if (curl_easy_getinfo(Handle, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
+        head.ContentType = contentType;
+    const char* effective = nullptr;
+    if (curl_easy_getinfo(Handle, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+        head.EffectiveURL = QString::fromUtf8(effective);
+    long redirects = 0;
+    curl_easy_getinfo(Handle, CURLINFO_REDIRECT_COUNT, &redirects);
+    head.Redirects = int(redirects);
+    head.IcyMetaInterval = IcyMetaInterval;
+    if (!Receiver->Head(head)) {
+        StoppedByReceiver = true;
+        return false;
+    }
+    return true;
+}
+
 size_t TNetHTTPRequest::TTransfer::Receive(char* Data, size_t Size, size_t Count, void* TransferPtr)
 {
     // Runs inside curl_easy_perform on the caller's thread. Returning less than
@@ -208,6 +246,15 @@ size_t TNetHTTPRequest::TTransfer::Receive(char* Data, size_t Size, size_t Count
     auto& transfer = *static_cast<TTransfer*>(TransferPtr);
     const size_t bytes = Size * Count;
     transfer.LastActivity = Clock::now();
+    if (transfer.Receiver) {
+        if (!transfer.GiveHead())
+            return 0;
+        if (!transfer.Receiver->Data(Data, bytes)) {
+            transfer.StoppedByReceiver = true;
+            return 0;
+        }
+        return bytes;
+    }
     if (curl_off_t(transfer.Body.size()) + curl_off_t(bytes) > transfer.BodyLimit) {
         transfer.BodyTooLarge = true;
         return 0;
@@ -221,9 +268,21 @@ size_t TNetHTTPRequest::TTransfer::Receive(char* Data, size_t Size, size_t Count
     return bytes;
 }
 
-size_t TNetHTTPRequest::TTransfer::ReceiveHeader(char*, size_t Size, size_t Count, void* TransferPtr)
+size_t TNetHTTPRequest::TTransfer::ReceiveHeader(char* Data, size_t Size, size_t Count, void* TransferPtr)
 {
-    static_cast<TTransfer*>(TransferPtr)->LastActivity = Clock::now();
+    auto& transfer = *static_cast<TTransfer*>(TransferPtr);
+    transfer.LastActivity = Clock::now();
+    // "HTTP/1.1 401 Authentication Required": the words after the code.
+    const QByteArray line = QByteArray(Data, qsizetype(Size * Count)).trimmed();
+    if (line.startsWith("HTTP/") || line.startsWith("ICY ")) {
+        const QList<QByteArray> parts = line.split(' ');
+        transfer.ReasonPhrase = parts.size() > 2 ? line.mid(parts[0].size() + parts[1].size() + 2).left(200)
+                                                 : QByteArray();
+        // Each answer of a redirect chain has headers of its own.
+        transfer.IcyMetaInterval = 0;
+    } else if (line.toLower().startsWith("icy-metaint:")) {
+        transfer.IcyMetaInterval = std::max(0, line.mid(12).trimmed().toInt());
+    }
     return Size * Count;
 }
 
@@ -327,13 +386,15 @@ void TNetHTTPRequest::TTransfer::Configure(const TNetHTTPClient& Client, const Q
 
 TNetHTTPRequest::TTransfer::TResult TNetHTTPRequest::TTransfer::Run(const TNetHTTPClient& Client,
                                                                    const QString& URL, qint64 Limit,
-                                                                   int WholeTimeoutMs, TCancellation* Token)
+                                                                   int WholeTimeoutMs, TCancellation* Token,
+                                                                   THTTPStreamReceiver* StreamTo)
 {
     if (Token && Token->Cancelled())
         throw ENetHTTPCancelled(QStringLiteral("Cancelled fetching %1").arg(URL));
     if (ClassifyAddress(URL) != TAddressKind::Web)
         throw ENetHTTPClientException(
-            QStringLiteral("Cannot fetch \"%1\": only http and https addresses are allowed").arg(URL));
+            QStringLiteral("Cannot fetch \"%1\": only http and https addresses are allowed").arg(URL),
+            THTTPFailure::NotWebAddress);
 
     // Spaces and non-ASCII letters in an address from a document are encoded
     // here; libcurl expects a well-formed URL.
@@ -353,11 +414,30 @@ TNetHTTPRequest::TTransfer::TResult TNetHTTPRequest::TTransfer::Run(const TNetHT
     WatchingSilence = false;
     SilentTooLong = false;
     WholeTimeout = std::chrono::milliseconds(std::clamp(WholeTimeoutMs, 1, TNetHTTPRequest::MaxWholeTransferTimeout));
+    Receiver = StreamTo;
+    HeadGiven = false;
+    StoppedByReceiver = false;
+    ReasonPhrase.clear();
+    IcyMetaInterval = 0;
     ErrorText.fill('\0');
     Configure(Client, encodedURL);
+    if (Receiver) {
+        // A stream is endless and as large as it plays: only the silence and
+        // the caller's own bound (if any) end it.
+        SetOption(Handle, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(0), "size limit");
+        SetOption(Handle, CURLOPT_TIMEOUT_MS, WholeTimeoutMs > 0 ? long(WholeTimeoutMs) : 0L, "transfer time-out");
+        if (WholeTimeoutMs <= 0)
+            WholeTimeout = std::chrono::hours(24 * 365);
+        else
+            WholeTimeout = std::chrono::milliseconds(WholeTimeoutMs);
+    }
 
     Started = Clock::now();
-    const CURLcode code = Perform(Token);
+    CURLcode code = Perform(Token);
+    if (Receiver && StoppedByReceiver && (code == CURLE_WRITE_ERROR || code == CURLE_OK))
+        code = CURLE_OK;
+    else if (Receiver && code == CURLE_OK && !GiveHead())
+        code = CURLE_OK;
     if (code != CURLE_OK) {
         Body.clear();
         qCDebug(LogHttp).noquote() << "GET" << AddressForLog(URL) << "failed: libcurl error" << int(code)
@@ -429,12 +509,22 @@ void TNetHTTPRequest::TTransfer::ThrowFailure(CURLcode Code, const QString& URL)
         detail = QString::fromUtf8(curl_easy_strerror(Code));
 
     QString what;
+    THTTPFailure kind = THTTPFailure::Other;
     switch (Code) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
+        kind = THTTPFailure::HostNotFound;
         what = QStringLiteral("Could not find the server of %1: %2");
         break;
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+        kind = THTTPFailure::Reset;
+        what = QStringLiteral("The connection to %1 was lost: %2");
+        break;
     case CURLE_COULDNT_CONNECT: {
+        kind = THTTPFailure::Refused;
         // The system's reason ("Connection refused") says more than libcurl's summary.
         long osError = 0;
         if (curl_easy_getinfo(Handle, CURLINFO_OS_ERRNO, &osError) == CURLE_OK && osError != 0)
@@ -450,6 +540,7 @@ void TNetHTTPRequest::TTransfer::ThrowFailure(CURLcode Code, const QString& URL)
             throw ENetHTTPTransferTooLong(QStringLiteral("Timed out fetching %1: the whole answer took longer than %2 ms")
                                               .arg(FailedAddress(Code, URL))
                                               .arg(WholeTimeout.count()));
+        kind = THTTPFailure::TimedOut;
         what = QStringLiteral("Timed out fetching %1: %2");
         break;
     case CURLE_SSL_CONNECT_ERROR:
@@ -460,6 +551,7 @@ void TNetHTTPRequest::TTransfer::ThrowFailure(CURLcode Code, const QString& URL)
     case CURLE_SSL_ISSUER_ERROR:
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
     case CURLE_SSL_INVALIDCERTSTATUS:
+        kind = THTTPFailure::Tls;
         what = QStringLiteral("Secure connection to %1 failed: %2");
         break;
     case CURLE_UNSUPPORTED_PROTOCOL: {
@@ -468,13 +560,16 @@ void TNetHTTPRequest::TTransfer::ThrowFailure(CURLcode Code, const QString& URL)
         const char* target = nullptr;
         if (curl_easy_getinfo(Handle, CURLINFO_EFFECTIVE_URL, &target) == CURLE_OK && target)
             detail = QString::fromUtf8(target);
+        kind = THTTPFailure::NotWebAddress;
         what = QStringLiteral("Refused the redirect from %1 to %2: only http and https addresses are allowed");
         break;
     }
     case CURLE_TOO_MANY_REDIRECTS:
+        kind = THTTPFailure::TooManyRedirects;
         what = QStringLiteral("Too many redirects fetching %1: %2");
         break;
     case CURLE_FILESIZE_EXCEEDED:
+        kind = THTTPFailure::TooLarge;
         detail = QStringLiteral("more than %1").arg(SizeText(BodyLimit));
         what = QStringLiteral("The answer from %1 is too large: %2");
         break;
@@ -482,6 +577,7 @@ void TNetHTTPRequest::TTransfer::ThrowFailure(CURLcode Code, const QString& URL)
         if (Cancellation && Cancellation->Cancelled())
             throw ENetHTTPCancelled(QStringLiteral("Cancelled fetching %1").arg(URL));
         if (SilentTooLong) {
+            kind = THTTPFailure::TimedOut;
             detail = QStringLiteral("nothing received for %1 ms").arg(
                 std::chrono::duration_cast<std::chrono::milliseconds>(ResponseTimeout).count());
             what = QStringLiteral("Timed out fetching %1: %2");
@@ -489,6 +585,7 @@ void TNetHTTPRequest::TTransfer::ThrowFailure(CURLcode Code, const QString& URL)
         break;
     case CURLE_WRITE_ERROR:
         if (BodyTooLarge) {
+            kind = THTTPFailure::TooLarge;
             detail = QStringLiteral("more than %1").arg(SizeText(BodyLimit));
             what = QStringLiteral("The answer from %1 is too large: %2");
         } else if (OutOfMemory) {
@@ -500,7 +597,7 @@ void TNetHTTPRequest::TTransfer::ThrowFailure(CURLcode Code, const QString& URL)
     }
     if (what.isEmpty())
         what = QStringLiteral("Could not fetch %1: %2");
-    throw ENetHTTPClientException(what.arg(FailedAddress(Code, URL), detail));
+    throw ENetHTTPClientException(what.arg(FailedAddress(Code, URL), detail), kind);
 }
 
 QString TNetHTTPRequest::TTransfer::FailedAddress(CURLcode Code, const QString& URL) const
@@ -553,4 +650,13 @@ int TNetHTTPRequest::Get(const QString& URL, QByteArray& Body)
     Body = std::move(FTransfer->Body);
     FTransfer->Body = QByteArray();
     return int(result.StatusCode);
+}
+
+TNetHTTPRequest::TStreamEnd TNetHTTPRequest::Stream(const QString& URL, THTTPStreamReceiver& Receiver,
+                                                    int WholeTimeoutMs)
+{
+    FTransfer->Run(FClient, URL, 0, WholeTimeoutMs, FCancellation.get(), &Receiver);
+    const bool stopped = FTransfer->StoppedByReceiver;
+    FTransfer->Receiver = nullptr;
+    return stopped ? TStreamEnd::StoppedByReceiver : TStreamEnd::Finished;
 }

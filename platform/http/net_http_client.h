@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 
@@ -15,25 +16,70 @@
 // any thread starts; later calls do nothing. TNetHTTPClient calls it too.
 void InitHTTPGlobal();
 
+// What kind of failure ended a transfer, for callers that say why in their
+// own words (the media player's log, the station check's advice).
+enum class THTTPFailure {
+    Other,
+    Cancelled,
+    NotWebAddress,      // the address, or where a redirect led, is not http or https
+    HostNotFound,
+    Refused,            // nothing listens there (connection refused)
+    Reset,              // the connection was reset or closed before an answer
+    TimedOut,           // no connection in time, or the server fell silent
+    TransferTooLong,    // the whole answer took longer than its bound
+    Tls,                // the certificate or the host name did not check out
+    TooManyRedirects,
+    TooLarge,
+};
+
 // A failed transfer: no connection, a time-out, a TLS failure, a refused scheme.
 // The message names what failed and the address.
 class ENetHTTPClientException : public EAppError {
 public:
-    using EAppError::EAppError;
+    explicit ENetHTTPClientException(const QString& Message, THTTPFailure Failure = THTTPFailure::Other)
+        : EAppError(Message), FFailure(Failure) {}
+    THTTPFailure Failure() const { return FFailure; }
+
+private:
+    THTTPFailure FFailure;
 };
 
 // A transfer given up because its run was cancelled (the window closing, a
 // stop, a newer fetch of the same thing).
 class ENetHTTPCancelled : public ENetHTTPClientException {
 public:
-    using ENetHTTPClientException::ENetHTTPClientException;
+    explicit ENetHTTPCancelled(const QString& Message) : ENetHTTPClientException(Message, THTTPFailure::Cancelled) {}
 };
 
 // A transfer that was still under way when its whole time ran out
 // (TNetHTTPRequest::WholeTransferTimeout): a server that sends, but too slowly.
 class ENetHTTPTransferTooLong : public ENetHTTPClientException {
 public:
-    using ENetHTTPClientException::ENetHTTPClientException;
+    explicit ENetHTTPTransferTooLong(const QString& Message)
+        : ENetHTTPClientException(Message, THTTPFailure::TransferTooLong) {}
+};
+
+// What a streamed answer said before its body: the last answer of a redirect
+// chain, and where the chain ended.
+struct THTTPStreamHead {
+    int StatusCode = 0;
+    QByteArray ReasonPhrase;   // as the server sent it ("Authentication Required")
+    QByteArray ContentType;    // empty when the server sent none
+    QString EffectiveURL;      // where the redirects ended; the address itself without any
+    int Redirects = 0;
+    int IcyMetaInterval = 0;   // icy-metaint: the stream interleaves metadata every so many bytes
+};
+
+// Takes a streamed answer as it arrives, on the transfer's thread. Returning
+// false from either call ends the transfer there, as the caller's own choice.
+// Neither may throw.
+class THTTPStreamReceiver {
+public:
+    virtual ~THTTPStreamReceiver() = default;
+    // Once, before the first byte of the body (or at the end of an answer
+    // without one).
+    virtual bool Head(const THTTPStreamHead& Head) = 0;
+    virtual bool Data(const char* Bytes, std::size_t Size) = 0;
 };
 
 // The player's one HTTP client. Its settings are fixed by the station's server,
@@ -101,6 +147,19 @@ public:
     // The raw body into the caller's buffer (pictures); returns the status code.
     // Body is replaced when the transfer completes and left as it was when it fails.
     int Get(const QString& URL, QByteArray& Body);
+
+    // How a streamed transfer ended without failing: the server finished the
+    // answer (or closed the connection after it), or the receiver stopped it.
+    enum class TStreamEnd { Finished, StoppedByReceiver };
+
+    // A GET whose answer goes to Receiver as it arrives, for an audio stream
+    // and the playlists that lead to one: no body size limit and, unless
+    // WholeTimeoutMs is above 0, no bound on the whole transfer (a stream is
+    // endless); the connection and response time-outs, the trust, the
+    // User-Agent, the redirect bound and the cancellation hold as for Get.
+    // Throws ENetHTTPClientException when the transfer fails, before or
+    // during the body; an error status is an answer like any other.
+    TStreamEnd Stream(const QString& URL, THTTPStreamReceiver& Receiver, int WholeTimeoutMs = 0);
 
     // Of the last Get that completed: where the answer came from (the address
     // asked for, or where its redirects led, as libcurl encoded it) and how

@@ -3,203 +3,61 @@
 #include "core/address_kind.h"
 #include "core/app_error.h"
 #include "core/log_categories.h"
-#include "platform/http/memory_file.h"
-#include "platform/http/trust_store.h"
-#include "platform/media/load_tracker.h"
-#include "platform/media/mpv_handle.h"
-#include "platform/media/mpv_settings.h"
+#include "platform/media/gst_library.h"
+#include "platform/media/gst_pipeline.h"
+#include "platform/media/playback_core.h"
 #include "platform/media/stream_address.h"
 
-#include <QByteArray>
-
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <condition_variable>
-#include <cstring>
-#include <mutex>
-#include <optional>
-#include <utility>
-#include <thread>
 
 namespace {
 
-// Property-change ids of the observed properties, and the reply ids of the
-// asynchronous commands.
-enum : uint64_t {
-    AudioOutputProperty = 1,
-    PausedForCacheProperty = 2,
-    PlaybackTimeProperty = 3,
-    StopReply = 4,
-    ReloadReply = 5,
-};
-
 using Clock = std::chrono::steady_clock;
 
-bool IsNonEmptyString(const mpv_event_property& Property)
-{
-    return Property.format == MPV_FORMAT_STRING && Property.data &&
-           *static_cast<char**>(Property.data) && **static_cast<char**>(Property.data);
-}
-
-bool IsSetFlag(const mpv_event_property& Property)
-{
-    return Property.format == MPV_FORMAT_FLAG && Property.data && *static_cast<int*>(Property.data) != 0;
-}
-
-// The playlist entry a loadfile reply names, or 0.
-int64_t LoadedEntry(const mpv_event_command& Reply)
-{
-    const mpv_node& result = Reply.result;
-    if (result.format != MPV_FORMAT_NODE_MAP || !result.u.list)
-        return 0;
-    for (int i = 0; i < result.u.list->num; ++i)
-        if (std::strcmp(result.u.list->keys[i], "playlist_entry_id") == 0 &&
-            result.u.list->values[i].format == MPV_FORMAT_INT64)
-            return result.u.list->values[i].u.int64;
-    return 0;
-}
+// How often the control thread looks at the output's position when the bus
+// is quiet: the resolution of PlayedAudio and of the silence's start.
+constexpr std::chrono::milliseconds ControlTick{50};
+// No audio out for this long while playing is a silence: the pipeline is
+// paused until audio comes again, so that it goes on where it stopped.
+constexpr std::chrono::milliseconds SilenceAfter{250};
 
 qint64 MillisecondsSince(Clock::time_point Start)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - Start).count();
 }
 
-// A string property, read on the calling thread (never the user-interface
-// thread: this can wait for the core).
-QString StringProperty(mpv_handle* Handle, const char* Name)
+QString ErrorText(const TGstFunctions& Gst, GstMessage* Message)
 {
-    char* value = Mpv().get_property_string(Handle, Name);
-    const QString text = value ? QString::fromUtf8(value) : QString();
-    Mpv().free(value);
+    GError* error = nullptr;
+    gchar* debug = nullptr;
+    Gst.gst_message_parse_error(Message, &error, &debug);
+    const QString text = error ? QString::fromUtf8(error->message) : QStringLiteral("unknown error");
+    if (error)
+        Gst.g_error_free(error);
+    Gst.g_free(debug);
     return text;
-}
-
-// A number property (libmpv gives some as whole numbers, some as fractions),
-// or 0 when the core has none. Same thread rule as StringProperty.
-double NumberProperty(mpv_handle* Handle, const char* Name)
-{
-    mpv_node node{};
-    if (Mpv().get_property(Handle, Name, MPV_FORMAT_NODE, &node) < 0)
-        return 0;
-    double value = 0;
-    if (node.format == MPV_FORMAT_INT64)
-        value = double(node.u.int64);
-    else if (node.format == MPV_FORMAT_DOUBLE)
-        value = node.u.double_;
-    Mpv().free_node_contents(&node);
-    return std::isfinite(value) ? value : 0;
 }
 
 }   // namespace
 
-class TMediaPlayer::TCore {
-public:
-    TCore();
-    ~TCore();
-
-    // An open under way gives up at once, and none starts any more.
-    void BeginClose();
-
-    QString FileName() const;
-    void SetFileName(const QString& Address);
-    void Play();
-    void Stop();
-    TMediaState State() const { return FState.load(); }
-    void AddTrustedCA(const QByteArray& Pem);
-    std::chrono::milliseconds PlayedAudio() const;
-    TStreamFormat StreamFormat() const;
-    // Volume: 0.0 to 1.0, already clamped by the player.
-    void SetVolume(double Volume);
-
-private:
-    // Opens Address paused. Caller holds FOpenLock.
-    bool Open(const QString& Address);
-    // Tells libmpv to stop and forget its playlist, without waiting. Caller
-    // holds FLock, which keeps the command in order with the next loadfile.
-    void StopCoreLocked();
-    // The stream that was open has ended while it was not playing. Caller holds FLock.
-    void CurrentStreamEndedLocked();
-    // Forgets a drop being bridged. Caller holds FLock.
-    void ResetBridgeLocked();
-
-    // Bridging a drop, on the event thread, under FLock.
-    void StartBridgeLocked();
-    void RunScheduleLocked();
-    void CheckReloadLocked(std::unique_lock<std::mutex>& Lock);
-    void ReloadRoundFailedLocked();
-    void GiveUpLocked();
-    // Audio stopped coming out: when the position last moved on (libmpv tells
-    // the end of a file or a buffering pause a little after that).
-    Clock::time_point SilenceStartLocked() const;
-    // Seconds until RunScheduleLocked has something to do, or -1.
-    double SecondsToNextWakeLocked() const;
-
-    void RunEvents();
-    void HandleEvent(const mpv_event& Event);
-    void LogMessage(const mpv_event_log_message& Message) const;
-
-    TMpvHandle FMpv;
-    mpv_handle* FHandle = nullptr;
-
-    // One opener at a time: SetFileName, or a Play that reopens.
-    std::mutex FOpenLock;
-
-    // Everything below is shared by the calling threads and the event thread.
-    mutable std::mutex FLock;
-    std::condition_variable FChanged;
-    QString FFileName;
-    TLoadTracker FLoads;
-    bool FMediaOpen = false;      // an opened stream is loaded in libmpv (or being got back)
-    int64_t FCurrentEntry = 0;    // its playlist entry, while FMediaOpen
-    uint64_t FStopCount = 0;      // lets an open notice a Stop made meanwhile
-    int FPendingCommands = 0;     // "stop" and reload commands sent and not yet done
-    bool FClosing = false;        // the player is being destroyed
-    TMemoryFile FTrustFile;       // the authorities a test added, with the system's
-    QByteArray FAddedAuthorities;
-
-    // A drop while Playing. Audio stopped coming out at FSilentSince (a
-    // buffering pause, or the end of what was received); while FBridging the
-    // stream has ended and its address is reloaded in rounds, a pause apart.
-    std::optional<Clock::time_point> FSilentSince;
-    bool FPausedForCache = false;
-    bool FBridging = false;
-    Clock::time_point FNextReload;
-    bool FReloadInFlight = false; // sent, and neither playing nor failed yet
-    int64_t FReloadEntry = 0;     // its entry, once libmpv has replied
-    uint64_t FReloads = 0;        // reloads sent for this drop, for the log
-
-    // Audio played since the open: earlier loads, and the current one; and
-    // when the position last moved on, which is when audio last came out.
-    double FPlayedBefore = 0;
-    double FPlaybackTime = 0;
-    std::optional<Clock::time_point> FLastAudio;
-
-    // Written under FLock, read without it.
-    std::atomic<TMediaState> FState{TMediaState::Unavailable};
-
-    std::atomic<bool> FQuit{false};
-    std::thread FEventThread;     // last: started when everything else exists
-};
-
 TMediaPlayer::TCore::TCore()
 {
-    FHandle = FMpv.Get();
-    ApplySafeSettings(FMpv);
-    FMpv.Initialize();
-    // libavformat's and libmpv's own reasons (a refused certificate, a refused
-    // connection) go to the log.
-    Mpv().request_log_messages(FHandle, "error");
-    Mpv().observe_property(FHandle, AudioOutputProperty, "current-ao", MPV_FORMAT_STRING);
-    Mpv().observe_property(FHandle, PausedForCacheProperty, "paused-for-cache", MPV_FORMAT_FLAG);
-    Mpv().observe_property(FHandle, PlaybackTimeProperty, "playback-time", MPV_FORMAT_DOUBLE);
-    FEventThread = std::thread([this] { RunEvents(); });
+    Gst();   // throws when GStreamer cannot be loaded or started
+    try {
+        FOutput = ChosenAudioOutput();
+    } catch (const EAppError& error) {
+        FOutputProblem = error.Message();
+    }
+    FControl = std::thread([this] { RunControl(); });
 }
 
 void TMediaPlayer::TCore::BeginClose()
 {
     std::lock_guard lock(FLock);
     FClosing = true;
+    if (FSession)
+        FSession->Cancel->Cancel();
     FChanged.notify_all();
 }
 
@@ -211,11 +69,14 @@ TMediaPlayer::TCore::~TCore()
         // gives up at once.
         std::lock_guard open(FOpenLock);
     }
-    // mpv_terminate_destroy (FMpv's destructor) must not run while the event
-    // thread waits in mpv_wait_event: wake it, let it leave, then destroy.
-    FQuit = true;
-    Mpv().wakeup(FHandle);
-    FEventThread.join();
+    {
+        std::lock_guard lock(FLock);
+        RetireLocked();
+        FQuit = true;
+        FChanged.notify_all();
+    }
+    // It tears every session down on its way out.
+    FControl.join();
 }
 
 QString TMediaPlayer::TCore::FileName() const
@@ -227,39 +88,47 @@ QString TMediaPlayer::TCore::FileName() const
 std::chrono::milliseconds TMediaPlayer::TCore::PlayedAudio() const
 {
     std::lock_guard lock(FLock);
-    return std::chrono::milliseconds(qint64((FPlayedBefore + FPlaybackTime) * 1000.0));
+    return std::chrono::milliseconds(FPlayedNs / 1000000);
+}
+
+TOpenReport TMediaPlayer::TCore::LastOpen() const
+{
+    std::lock_guard lock(FLock);
+    return FLastOpen;
 }
 
 TMediaPlayer::TStreamFormat TMediaPlayer::TCore::StreamFormat() const
 {
     TStreamFormat format;
-    format.Address = StringProperty(FHandle, "path");
-    const int entries = int(NumberProperty(FHandle, "playlist-count"));
-    for (int i = 0; i < entries; ++i) {
-        const QByteArray name = "playlist/" + QByteArray::number(i) + "/filename";
-        format.Playlist.append(StringProperty(FHandle, name.constData()));
-    }
-    format.Codec = StringProperty(FHandle, "audio-codec-name");
-    format.SampleRate = int(NumberProperty(FHandle, "audio-params/samplerate"));
-    format.Channels = int(NumberProperty(FHandle, "audio-params/channel-count"));
-    format.BitRate = qint64(std::llround(NumberProperty(FHandle, "audio-bitrate")));
+    std::lock_guard lock(FLock);
+    if (!FSession || !FMediaOpen || !FSession->Pipeline)
+        return format;
+    format.Address = FSession->AudioAddress;
+    // The addresses the open led to: each one that was not a playlist.
+    for (const TTriedAddress& tried : FLastOpen.Tried)
+        if (!tried.Playlist)
+            format.Playlist.append(tried.Address);
+    const TGstPipeline& pipeline = *FSession->Pipeline;
+    format.Codec = CodecName(pipeline.Format());
+    format.SampleRate = pipeline.SampleRate();
+    format.Channels = pipeline.Channels();
+    format.BitRate = FSession->BitRate;
     return format;
 }
 
 void TMediaPlayer::TCore::AddTrustedCA(const QByteArray& Pem)
 {
+    // Held so that no open reads the authorities while they change.
     std::lock_guard open(FOpenLock);
-    FAddedAuthorities += Pem;
-    TMemoryFile file(TrustedAuthoritiesWith(FAddedAuthorities),
-                     QStringLiteral("The audio player could not hold its trusted authorities"));
-    // libavformat reads the file at each TLS connection, so the old one may go
-    // once the option names the new one.
-    const int error = Mpv().set_property_string(FHandle, "tls-ca-file", file.Path().constData());
-    if (error < 0)
-        throw EAppError(QStringLiteral("The audio player refused its trusted authorities: %1")
-                            .arg(MpvErrorText(error)));
+    FHttp.AddTrustedCA(Pem);
+}
+
+void TMediaPlayer::TCore::SetVolume(double Volume)
+{
     std::lock_guard lock(FLock);
-    FTrustFile = std::move(file);
+    FVolume = Volume;
+    if (FSession && FSession->Pipeline)
+        FSession->Pipeline->SetVolume(Volume);
 }
 
 void TMediaPlayer::TCore::SetFileName(const QString& Address)
@@ -288,395 +157,288 @@ void TMediaPlayer::TCore::Play()
     }
     if (!mediaOpen && !Open(address))
         return;
-    Mpv().set_property_string(FHandle, "pause", "no");
     std::lock_guard lock(FLock);
     // A Stop, or the stream's end, may have come in between.
-    if (FMediaOpen && !FClosing)
-        FState = TMediaState::Playing;
+    if (!FMediaOpen || FClosing || !FSession || !FSession->Pipeline)
+        return;
+    FSession->Pipeline->SetState(GST_STATE_PLAYING);
+    FLastAudio = Clock::now();
+    FPausedForSilence = false;
+    FState = TMediaState::Playing;
+    FChanged.notify_all();
 }
 
 void TMediaPlayer::TCore::Stop()
 {
-    {
-        std::lock_guard lock(FLock);
-        ++FStopCount;
-        FMediaOpen = false;
-        FCurrentEntry = 0;
-        ResetBridgeLocked();
-        StopCoreLocked();
-        if (FState != TMediaState::Unavailable)
-            FState = TMediaState::Stopped;
-        // Under the lock: a waiter let go here may go on to end the player,
-        // and the core with it.
-        FChanged.notify_all();
-    }
+    std::lock_guard lock(FLock);
+    ++FStopCount;
+    RetireLocked();
+    FMediaOpen = false;
+    if (FState != TMediaState::Unavailable)
+        FState = TMediaState::Stopped;
+    // Under the lock: a waiter let go here may go on to end the player, and
+    // the core with it.
+    FChanged.notify_all();
+}
+
+void TMediaPlayer::TCore::RetireLocked()
+{
+    if (!FSession)
+        return;
+    // The transfer ends at once; the pipeline (which a feeder waiting for
+    // room leaves when it stops) goes on the control thread.
+    FSession->Cancel->Cancel();
+    FRetired.push_back(std::move(FSession));
+    FSession.reset();
+    FPausedForSilence = false;
+    FChanged.notify_all();
+}
+
+void TMediaPlayer::TCore::LoseStreamLocked(const QString& Why)
+{
+    qCWarning(LogMedia).noquote() << "The stream" << AddressForLog(FFileName) << Why;
+    RetireLocked();
+    FMediaOpen = false;
+    if (FState != TMediaState::Unavailable)
+        FState = TMediaState::Stopped;
 }
 
 bool TMediaPlayer::TCore::Open(const QString& Address)
 {
-    uint64_t stopsBefore = 0;
-    {
-        std::lock_guard lock(FLock);
-        // Whatever was open is discarded, whether or not the new address opens.
-        FState = TMediaState::Unavailable;
-        FMediaOpen = false;
-        FCurrentEntry = 0;
-        ResetBridgeLocked();
-        FLoads.Reset();
-        FPlayedBefore = 0;
-        FPlaybackTime = 0;
-        FLastAudio.reset();
-        stopsBefore = FStopCount;
-        if (FClosing || !IsStreamAddress(Address)) {
-            StopCoreLocked();
-            return false;
-        }
-    }
-    const auto deadline = Clock::now() + TMediaPlayer::OpenTimeout;
-    {
-        // libmpv runs a synchronous command at once but queues an asynchronous
-        // one: a "stop" sent a moment ago (by Stop, or for a stream that ended)
-        // or a reload of a dropped stream could run after the loadfile below
-        // and replace the new stream. Wait for those to be done first; they
-        // take milliseconds.
-        std::unique_lock lock(FLock);
-        if (!FChanged.wait_until(lock, deadline, [this] { return FPendingCommands == 0 || FClosing; }) ||
-            FClosing || FStopCount != stopsBefore) {
-            FState = TMediaState::Unavailable;
-            return false;
-        }
-    }
-
-    // Loaded paused: the audio output comes up and the stream is buffered, and
-    // Play then only has to unpause, so the caller reads Playing right after it.
-    Mpv().set_property_string(FHandle, "pause", "yes");
-    const QByteArray url = Address.toUtf8();
-    const char* command[] = {"loadfile", url.constData(), "replace", nullptr};
-    mpv_node result{};
-    int64_t entry = 0;
-    if (Mpv().command_ret(FHandle, command, &result) >= 0) {
-        mpv_event_command reply{};
-        reply.result = result;
-        entry = LoadedEntry(reply);
-        Mpv().free_node_contents(&result);
-    }
-
     std::unique_lock lock(FLock);
-    bool opened = false;
-    while (entry != 0 && !FClosing && FStopCount == stopsBefore && Clock::now() < deadline) {
-        const TLoadTracker::TOutcome outcome = FLoads.Resolve(entry);
-        if (outcome == TLoadTracker::TOutcome::Failed)
-            break;
-        if (outcome == TLoadTracker::TOutcome::Pending) {
-            FChanged.wait_until(lock, deadline);
-            continue;
-        }
-        // Ready by the events; confirm with the core itself, outside the lock
-        // (the event thread needs it): the audio output may have failed just
-        // after the load, and a playlist may only lead to http and https.
-        lock.unlock();
-        const bool audioUp = !StringProperty(FHandle, "current-ao").isEmpty();
-        const bool safePath = IsStreamAddress(StringProperty(FHandle, "path"));
-        lock.lock();
-        if (!safePath)
-            break;
-        if (audioUp) {
-            opened = !FClosing && FStopCount == stopsBefore &&
-                     FLoads.Resolve(entry) == TLoadTracker::TOutcome::Ready;
-            break;
-        }
-        // Not up after all: look again after the next event, or shortly.
-        FChanged.wait_for(lock, std::chrono::milliseconds(50));
+    // Whatever was open is discarded, whether or not the new address opens.
+    RetireLocked();
+    FState = TMediaState::Unavailable;
+    FMediaOpen = false;
+    FPlayedNs = 0;
+    FLastPositionNs = 0;
+    FLastTick.reset();
+    FLastAudio.reset();
+    const uint64_t stopsBefore = FStopCount;
+    FLastOpen = TOpenReport{};
+    FLastOpen.Address = Address;
+    if (FClosing)
+        return false;
+    if (!IsStreamAddress(Address)) {
+        FLastOpen.Failure = TStreamFailure::NotWebAddress;
+        FLastOpen.Reason = StreamFailureText(TStreamFailure::NotWebAddress);
+        qCWarning(LogMedia).noquote() << "Could not open the stream" << AddressForLog(Address) + u':'
+                                      << FLastOpen.Reason;
+        return false;
     }
-    if (opened) {
+    if (!FOutput) {
+        FLastOpen.Failure = TStreamFailure::DoesNotPlay;
+        FLastOpen.Reason = FOutputProblem;
+        qCWarning(LogMedia).noquote() << FOutputProblem;
+        return false;
+    }
+
+    auto session = std::make_shared<TSession>();
+    session->Id = FNextSessionId++;
+    session->Address = Address;
+    FSession = session;
+    session->Feeder = std::thread([this, session] { Feed(session); });
+
+    const auto deadline = Clock::now() + TMediaPlayer::OpenTimeout;
+    const bool settled = FChanged.wait_until(lock, deadline, [&] {
+        return session->Prerolled || session->Failed || session->FeederDone || FClosing ||
+               FStopCount != stopsBefore || FSession != session;
+    });
+    const bool current = !FClosing && FStopCount == stopsBefore && FSession == session;
+    if (current && session->Prerolled && !session->Failed) {
         FMediaOpen = true;
-        FCurrentEntry = entry;
         FState = TMediaState::Stopped;
         return true;
     }
-    // Cancels a load still under way, and any playlist entries after it.
-    StopCoreLocked();
+    if (current) {
+        if (!settled) {
+            FLastOpen.Failure = TStreamFailure::TimedOut;
+            FLastOpen.Reason = QStringLiteral("the audio did not start within %1 s")
+                                   .arg(TMediaPlayer::OpenTimeout.count() / 1000);
+        } else if (FLastOpen.Reason.isEmpty()) {
+            FLastOpen.Failure = TStreamFailure::DoesNotPlay;
+            FLastOpen.Reason = QStringLiteral("the stream ended before its audio played");
+        }
+        qCWarning(LogMedia).noquote() << "Could not open the stream" << AddressForLog(Address) + u':'
+                                      << WithPasswordsMasked(FLastOpen.Reason);
+        RetireLocked();
+    }
     FState = TMediaState::Unavailable;
-    if (!FClosing && FStopCount == stopsBefore)
-        qCWarning(LogMedia).noquote() << "Could not open the stream" << AddressForLog(Address)
-                                      << (Clock::now() >= deadline ? "in time" : "(see above)");
     return false;
 }
 
-void TMediaPlayer::TCore::SetVolume(double Volume)
+void TMediaPlayer::TCore::RunControl()
 {
-    // libmpv counts in percent. Asynchronous, so the caller never waits on the
-    // core; the volume holds for every stream opened later.
-    double percent = Volume * 100.0;
-    Mpv().set_property_async(FHandle, 0, "volume", MPV_FORMAT_DOUBLE, &percent);
-}
-
-void TMediaPlayer::TCore::StopCoreLocked()
-{
-    const char* command[] = {"stop", nullptr};
-    if (Mpv().command_async(FHandle, StopReply, command) >= 0)
-        ++FPendingCommands;
-}
-
-void TMediaPlayer::TCore::CurrentStreamEndedLocked()
-{
-    FMediaOpen = false;
-    FCurrentEntry = 0;
-    ResetBridgeLocked();
-    if (FState != TMediaState::Unavailable)
-        FState = TMediaState::Stopped;
-    // Nothing plays on: no further entry of the station's playlist either.
-    StopCoreLocked();
-}
-
-void TMediaPlayer::TCore::ResetBridgeLocked()
-{
-    FSilentSince.reset();
-    FBridging = false;
-    FReloadInFlight = false;
-    FReloadEntry = 0;
-    FReloads = 0;
-}
-
-void TMediaPlayer::TCore::StartBridgeLocked()
-{
-    // The audio received before the drop has been played out. Until the bound
-    // passes the listener hears a gap, not an end: keep Playing and reload.
-    FBridging = true;
-    if (!FSilentSince)
-        FSilentSince = SilenceStartLocked();
-    FNextReload = Clock::now();
-    FReloadInFlight = false;
-    FReloadEntry = 0;
-    FReloads = 0;
-    qCInfo(LogMedia).noquote() << "The stream" << AddressForLog(FFileName) << "ended; getting it back";
-}
-
-void TMediaPlayer::TCore::RunScheduleLocked()
-{
-    if (FState != TMediaState::Playing || !FSilentSince)
-        return;
-    if (Clock::now() >= *FSilentSince + TMediaPlayer::BridgeBound) {
-        GiveUpLocked();
-        return;
-    }
-    if (!FBridging || FReloadInFlight || Clock::now() < FNextReload)
-        return;
-    // The same address with the same rules as the first open; unpaused, so it
-    // plays as soon as it is back.
-    FLoads.Reset();
-    const QByteArray url = FFileName.toUtf8();
-    const char* command[] = {"loadfile", url.constData(), "replace", nullptr};
-    if (Mpv().command_async(FHandle, ReloadReply, command) >= 0) {
-        ++FPendingCommands;
-        FReloadInFlight = true;
-        FReloadEntry = 0;
-        ++FReloads;
-    } else {
-        ReloadRoundFailedLocked();
-    }
-}
-
-void TMediaPlayer::TCore::ReloadRoundFailedLocked()
-{
-    // The next round only after a pause, counted from this one's failure: a
-    // station that is down is asked once a round, not continually.
-    FReloadInFlight = false;
-    FReloadEntry = 0;
-    FNextReload = Clock::now() + TMediaPlayer::ReconnectPause;
-}
-
-void TMediaPlayer::TCore::CheckReloadLocked(std::unique_lock<std::mutex>& Lock)
-{
-    if (!FBridging || !FReloadInFlight || FReloadEntry == 0)
-        return;
-    int64_t entry = FReloadEntry;
-    const TLoadTracker::TOutcome outcome = FLoads.Resolve(entry);
-    if (outcome == TLoadTracker::TOutcome::Pending)
-        return;
-    if (outcome == TLoadTracker::TOutcome::Ready) {
-        // As at the first open: a playlist may only lead to http and https.
-        // Read outside the lock; the event thread is the only one bridging.
-        Lock.unlock();
-        const bool safePath = IsStreamAddress(StringProperty(FHandle, "path"));
-        Lock.lock();
-        if (!FBridging || FReloadEntry == 0)
-            return;   // stopped or reopened meanwhile
-        if (safePath) {
-            qCInfo(LogMedia).noquote() << QStringLiteral("The stream %1 is back after %2 ms without audio (%3 reloads)")
-                                              .arg(AddressForLog(FFileName))
-                                              .arg(MillisecondsSince(*FSilentSince))
-                                              .arg(FReloads);
-            FBridging = false;
-            FReloadInFlight = false;
-            FReloadEntry = 0;
-            FCurrentEntry = entry;
-            if (!FPausedForCache)
-                FSilentSince.reset();
+    const TGstFunctions& gst = Gst();
+    std::unique_lock lock(FLock);
+    while (true) {
+        std::vector<TSessionPtr> retired;
+        retired.swap(FRetired);
+        if (!retired.empty()) {
+            lock.unlock();
+            TearDown(std::move(retired));
+            lock.lock();
+            continue;
+        }
+        if (FQuit)
             return;
+        const TSessionPtr session = FSession;
+        TGstPipeline* pipeline = session ? session->Pipeline.get() : nullptr;
+        if (!pipeline) {
+            FChanged.wait_for(lock, ControlTick, [this] { return FQuit || !FRetired.empty(); });
+            continue;
         }
-        StopCoreLocked();
+        // The pipeline stays while the session is current or waits here to
+        // be torn down: only this thread tears sessions down.
+        lock.unlock();
+        GstMessage* message = pipeline->NextMessage(ControlTick);
+        const qint64 position = pipeline->PositionNs();
+        lock.lock();
+        if (message) {
+            HandleMessage(session, message);
+            gst.gst_mini_object_unref(GST_MINI_OBJECT_CAST(message));
+        }
+        if (FSession == session)
+            WatchPositionLocked(session, position);
     }
-    ReloadRoundFailedLocked();
 }
 
-void TMediaPlayer::TCore::GiveUpLocked()
+void TMediaPlayer::TCore::HandleMessage(const TSessionPtr& Session, GstMessage* Message)
 {
-    qCWarning(LogMedia).noquote() << "No audio from" << AddressForLog(FFileName) << "for"
-                                  << MillisecondsSince(*FSilentSince) << "ms: the stream is lost";
-    FMediaOpen = false;
-    FCurrentEntry = 0;
-    ResetBridgeLocked();
-    FState = TMediaState::Stopped;
-    StopCoreLocked();
-}
-
-Clock::time_point TMediaPlayer::TCore::SilenceStartLocked() const
-{
-    const auto now = Clock::now();
-    return FLastAudio ? std::min(now, *FLastAudio) : now;
-}
-
-double TMediaPlayer::TCore::SecondsToNextWakeLocked() const
-{
-    if (FState != TMediaState::Playing || !FSilentSince)
-        return -1;
-    Clock::time_point wake = *FSilentSince + TMediaPlayer::BridgeBound;
-    if (FBridging && !FReloadInFlight)
-        wake = std::min(wake, FNextReload);
-    return std::max(0.0, std::chrono::duration<double>(wake - Clock::now()).count());
-}
-
-void TMediaPlayer::TCore::RunEvents()
-{
-    while (!FQuit) {
-        double timeout = -1;
-        {
-            std::lock_guard lock(FLock);
-            timeout = SecondsToNextWakeLocked();
+    const TGstFunctions& gst = Gst();
+    switch (GST_MESSAGE_TYPE(Message)) {
+    case GST_MESSAGE_ASYNC_DONE:
+        // The output has the first audio (or, after a silence, audio again).
+        if (!Session->Prerolled) {
+            Session->Prerolled = true;
+            FChanged.notify_all();
         }
-        const mpv_event* event = Mpv().wait_event(FHandle, timeout);
-        if (event->event_id == MPV_EVENT_SHUTDOWN) {
-            // The core is going away on its own: nothing can play any more.
-            {
-                std::lock_guard lock(FLock);
-                FMediaOpen = false;
-                FState = TMediaState::Unavailable;
-                FClosing = true;
+        break;
+    case GST_MESSAGE_TAG:
+        if (const qint64 bitRate = TGstPipeline::BitRateOf(Message); bitRate > 0)
+            Session->BitRate = bitRate;
+        break;
+    case GST_MESSAGE_ERROR: {
+        const QString error = ErrorText(gst, Message);
+        const QString source = QString::fromUtf8(GST_OBJECT_NAME(GST_MESSAGE_SRC(Message)));
+        if (FSession != Session)
+            break;
+        if (!Session->Prerolled) {
+            Session->Failed = true;
+            FLastOpen.Opened = false;
+            FLastOpen.Failure = TStreamFailure::DoesNotPlay;
+            FLastOpen.Reason = QStringLiteral("the audio could not be played (%1: %2)").arg(source, error);
+            if (!FLastOpen.Tried.empty()) {
+                FLastOpen.Tried.back().Failure = FLastOpen.Failure;
+                FLastOpen.Tried.back().Reason = FLastOpen.Reason;
             }
             FChanged.notify_all();
-            return;
+        } else {
+            LoseStreamLocked(QStringLiteral("could not be played on (%1: %2)").arg(source, error));
         }
-        if (event->event_id != MPV_EVENT_NONE)
-            HandleEvent(*event);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TMediaPlayer::TCore::WatchPositionLocked(const TSessionPtr& Session, qint64 PositionNs)
+{
+    const auto now = Clock::now();
+    if (PositionNs >= 0) {
+        // Played audio is the time the position moved on, never more than
+        // the clock did: at a chained Ogg stream's next part, or after a
+        // reconnection, the position may start over or jump.
+        if (PositionNs > FLastPositionNs) {
+            const qint64 clockNs = FLastTick ? qint64(std::chrono::nanoseconds(now - *FLastTick).count()) : 0;
+            FPlayedNs += std::min(PositionNs - FLastPositionNs, clockNs + 5 * qint64(GST_MSECOND));
+            FLastAudio = now;
+        }
+        FLastPositionNs = PositionNs;
+    }
+    FLastTick = now;
+    if (FState != TMediaState::Playing || !Session->Pipeline)
+        return;
+    if (FPausedForSilence && Session->DataAfterSilence) {
+        // Audio again: play on from where the silence began.
+        Session->DataAfterSilence = false;
+        FPausedForSilence = false;
+        Session->Pipeline->SetState(GST_STATE_PLAYING);
+        FLastAudio = now;
+        return;
+    }
+    if (!FLastAudio)
+        FLastAudio = now;
+    const auto silentFor = now - *FLastAudio;
+    if (silentFor >= TMediaPlayer::BridgeBound) {
+        LoseStreamLocked(QStringLiteral("gave no audio for %1 ms: the stream is lost").arg(MillisecondsSince(*FLastAudio)));
+        return;
+    }
+    if (silentFor >= SilenceAfter && !FPausedForSilence) {
+        // Paused, the pipeline's clock stands still: the audio that comes
+        // back plays in time instead of being late.
+        FPausedForSilence = true;
+        Session->DataAfterSilence = false;
+        Session->Pipeline->SetState(GST_STATE_PAUSED);
+        FChanged.notify_all();
+    }
+}
+
+void TMediaPlayer::TCore::LogStreamBackLocked(const QString& Address) const
+{
+    const qint64 silentMs = FPausedForSilence && FLastAudio ? MillisecondsSince(*FLastAudio) : 0;
+    qCInfo(LogMedia).noquote() << QStringLiteral("The stream %1 is back after %2 ms without audio")
+                                      .arg(AddressForLog(Address))
+                                      .arg(silentMs);
+}
+
+void TMediaPlayer::TCore::TearDown(std::vector<TSessionPtr> Sessions)
+{
+    for (const TSessionPtr& session : Sessions) {
+        session->Cancel->Cancel();
         {
-            std::unique_lock lock(FLock);
-            if (!FClosing) {
-                CheckReloadLocked(lock);
-                RunScheduleLocked();
-            }
+            // A feeder waiting for room in the app source leaves once the
+            // pipeline stops; one building its pipeline sees the session retired.
+            std::lock_guard lock(FLock);
+            if (session->Pipeline)
+                session->Pipeline->SetState(GST_STATE_NULL);
+            FChanged.notify_all();
         }
+        if (session->Feeder.joinable())
+            session->Feeder.join();
+        std::unique_ptr<TGstPipeline> pipeline;
+        {
+            std::lock_guard lock(FLock);
+            pipeline = std::move(session->Pipeline);
+        }
+        pipeline.reset();
     }
-}
-
-void TMediaPlayer::TCore::LogMessage(const mpv_event_log_message& Message) const
-{
-    // libmpv and FFmpeg quote the address they fail on as they were given it.
-    qCWarning(LogMedia).noquote() << "libmpv" << QString::fromUtf8(Message.prefix) + u':'
-                                  << WithPasswordsMasked(QString::fromUtf8(Message.text).trimmed());
-}
-
-void TMediaPlayer::TCore::HandleEvent(const mpv_event& Event)
-{
-    {
-        std::lock_guard lock(FLock);
-        switch (Event.event_id) {
-        case MPV_EVENT_LOG_MESSAGE:
-            LogMessage(*static_cast<const mpv_event_log_message*>(Event.data));
-            return;
-        case MPV_EVENT_START_FILE:
-            FLoads.FileStarted(static_cast<const mpv_event_start_file*>(Event.data)->playlist_entry_id);
-            // A new load counts its playback time from zero.
-            FPlayedBefore += FPlaybackTime;
-            FPlaybackTime = 0;
-            break;
-        case MPV_EVENT_FILE_LOADED:
-            FLoads.FileLoaded();
-            break;
-        case MPV_EVENT_PLAYBACK_RESTART:
-            FLoads.PlaybackRestarted();
-            break;
-        case MPV_EVENT_END_FILE: {
-            const auto& end = *static_cast<const mpv_event_end_file*>(Event.data);
-            FLoads.FileEnded(end.playlist_entry_id, end);
-            // Any reason counts: a live stream whose server went away ends with
-            // "eof", a dropped connection with "error". libmpv ends it once
-            // the audio received before has been played.
-            if (FMediaOpen && !FBridging && end.playlist_entry_id == FCurrentEntry) {
-                if (FState == TMediaState::Playing)
-                    StartBridgeLocked();
-                else
-                    CurrentStreamEndedLocked();
-            }
-            break;
-        }
-        case MPV_EVENT_COMMAND_REPLY:
-            if (Event.reply_userdata == ReloadReply) {
-                --FPendingCommands;
-                if (FBridging && FReloadInFlight && FReloadEntry == 0) {
-                    const int64_t entry =
-                        Event.error >= 0 ? LoadedEntry(*static_cast<const mpv_event_command*>(Event.data)) : 0;
-                    if (entry != 0)
-                        FReloadEntry = entry;
-                    else
-                        ReloadRoundFailedLocked();
-                }
-                break;
-            }
-            if (Event.reply_userdata != StopReply)
-                return;
-            --FPendingCommands;
-            break;
-        case MPV_EVENT_PROPERTY_CHANGE: {
-            const auto& property = *static_cast<const mpv_event_property*>(Event.data);
-            if (Event.reply_userdata == AudioOutputProperty)
-                FLoads.AudioOutputChanged(IsNonEmptyString(property));
-            if (Event.reply_userdata == PlaybackTimeProperty && property.format == MPV_FORMAT_DOUBLE &&
-                property.data) {
-                const double position = std::max(0.0, *static_cast<double*>(property.data));
-                if (position > FPlaybackTime)
-                    FLastAudio = Clock::now();
-                FPlaybackTime = position;
-            }
-            if (Event.reply_userdata == PausedForCacheProperty) {
-                // The audio received has run out while the stream is still
-                // open (a stall, or libavformat picking up a dropped
-                // connection): silence, bounded like a drop.
-                FPausedForCache = IsSetFlag(property);
-                if (FPausedForCache && FState == TMediaState::Playing && !FSilentSince)
-                    FSilentSince = SilenceStartLocked();
-                else if (!FPausedForCache && !FBridging)
-                    FSilentSince.reset();
-            }
-            break;
-        }
-        default:
-            return;
-        }
-    }
-    FChanged.notify_all();
 }
 
 TMediaPlayer::TMediaPlayer() = default;
 
 void TMediaPlayer::LoadBackEndInBackground()
 {
-    PreloadMpvLibrary();
+    // With the plug-ins every stream needs, and the output's: the first open
+    // then loads only its format's own.
+    QStringList plugins = TGstPipeline::CommonPlugins();
+    try {
+        plugins += ChosenAudioOutput().Plugins;
+    } catch (const EAppError&) {
+        // Said by the first open.
+    }
+    PreloadGstLibrary(plugins);
 }
 
 void TMediaPlayer::LoadBackEnd()
 {
-    Mpv();
+    Gst();
+}
+
+QStringList TMediaPlayer::LoadedPlugins()
+{
+    return ::LoadedPlugins();
 }
 
 TMediaPlayer::~TMediaPlayer()
@@ -775,6 +537,12 @@ void TMediaPlayer::AddTrustedCA(const QByteArray& Pem)
     }
     if (core)
         core->AddTrustedCA(Pem);
+}
+
+TOpenReport TMediaPlayer::LastOpen() const
+{
+    const TCore* core = StartedCore();
+    return core ? core->LastOpen() : TOpenReport{};
 }
 
 std::chrono::milliseconds TMediaPlayer::PlayedAudio() const

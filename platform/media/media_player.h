@@ -1,6 +1,7 @@
 #pragma once
 
-// TMediaPlayer: the station's audio stream, played by libmpv.
+// TMediaPlayer: the station's audio stream, fetched by the player's own HTTP
+// client and decoded by a GStreamer pipeline built for its format.
 //
 // State contract
 // --------------
@@ -20,10 +21,15 @@
 //                   the stream is loaded and the audio output is up (State
 //                   Stopped), or once the open has failed (State Unavailable).
 //                   Blocks for at most OpenTimeout. Only http and https
-//                   addresses are opened; any other fails at once. A .pls or
-//                   .m3u playlist is followed to the stream it names: it is
-//                   fetched once, and each of its entries is tried once, in
-//                   order, until one plays.
+//                   addresses are opened; any other fails at once. A .pls,
+//                   .m3u or .xspf playlist is followed to the stream it
+//                   names: within one open each address is asked for at most
+//                   once, each entry is tried once, in order, until one
+//                   plays, playlists nest a few levels at most, and a
+//                   playlist that leads back to itself fails the open. An
+//                   HLS playlist (.m3u8) is a stream, not a playlist to
+//                   follow. Every address that fails has its reason logged
+//                   (and kept: LastOpen).
 //   Play()          Stopped with the media still open: starts it at once (State
 //                   Playing when Play returns). Stopped after Stop or after the
 //                   stream was lost: opens FileName again, blocking like
@@ -56,18 +62,19 @@
 //   SetFileName and Play may block on the network (up to OpenTimeout): call
 //   them from a background thread (Play only blocks when it has to reopen).
 //   Stop, State and FileName never block on the network and may be called from
-//   the user-interface thread while another thread opens. One event thread per
-//   player follows libmpv and keeps the state.
+//   the user-interface thread while another thread opens. Each open stream
+//   has a feeding thread (the network), and each player a control thread
+//   that follows the pipeline and keeps the state (playback_core.h).
 //   Destroying the player cancels an open under way on another thread and
 //   waits for that call to return; the caller must not use the player after.
 //
-// Needs LC_NUMERIC "C" (libmpv refuses to start otherwise): the application
-// sets it right after creating the application object.
-//
-// The audio goes to the desktop's default output; the environment variable
-// TOLVANE_AUDIO_OUTPUT may name another libmpv audio output ("null" in tests).
+// The audio goes to the desktop's sound server (PulseAudio, or PipeWire's),
+// named "Tolvane Radio" with the player's icon in its mixer; the environment
+// variable TOLVANE_AUDIO_OUTPUT may name another output: "alsa", or "null"
+// (played in real time, heard nowhere: the tests).
 
 #include "platform/media/media_state.h"
+#include "platform/media/open_report.h"
 
 #include <QByteArray>
 #include <QString>
@@ -90,20 +97,23 @@ public:
     // again within about this much of its return.
     static constexpr std::chrono::milliseconds ReconnectPause{1000};
 
-    // libmpv is loaded and started with a safe configuration by the first
-    // open (SetFileName), so a player that never opens costs nothing; until
-    // then the player is Unavailable, and its volume and trusted authorities
-    // are kept for the start. The open throws EAppError when libmpv cannot be
-    // loaded or started.
+    // GStreamer is loaded and started (without a plug-in registry) by the
+    // first open (SetFileName), so a player that never opens costs nothing;
+    // until then the player is Unavailable, and its volume and trusted
+    // authorities are kept for the start. The open throws EAppError when
+    // GStreamer cannot be loaded or started.
     TMediaPlayer();
     ~TMediaPlayer();
 
-    // Loads libmpv on a thread of its own and returns at once, so that the
+    // Loads GStreamer on a thread of its own and returns at once, so that the
     // first open does not wait for the dynamic loader (the program's start
     // calls it once its window is on screen).
     static void LoadBackEndInBackground();
-    // Loads libmpv now, on the calling thread. Throws EAppError when it cannot.
+    // Loads GStreamer now, on the calling thread. Throws EAppError when it cannot.
     static void LoadBackEnd();
+    // The GStreamer plug-ins this process has loaded so far, by name: those
+    // its streams needed, no others.
+    static QStringList LoadedPlugins();
     TMediaPlayer(const TMediaPlayer&) = delete;
     TMediaPlayer& operator=(const TMediaPlayer&) = delete;
 
@@ -138,6 +148,10 @@ public:
     };
     // May wait briefly for the core: not from the user-interface thread.
     TStreamFormat StreamFormat() const;
+    // What the last open (or the last round of getting a lost stream back)
+    // met: each address asked for, in order, with its answer or its reason.
+    // Never waits on the network, from any thread.
+    TOpenReport LastOpen() const;
 
 private:
     class TCore;

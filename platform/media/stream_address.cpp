@@ -4,7 +4,7 @@
 
 bool IsStreamAddress(const QString& Address)
 {
-    // Checked on the exact text libmpv will get: a leading blank or a missing
-    // scheme would make libmpv take the address for a local file name.
+    // Checked on the exact text the HTTP client will get: a leading blank or
+    // a missing scheme is no web address, whatever a lenient reader makes of it.
     return ClassifyAddress(Address) == TAddressKind::Web;
 }

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// True for the addresses the player hands to libmpv: absolute http or https
-// addresses with a host. Everything else (file:, ftp:, data:, relative paths,
-// libmpv's own pseudo-protocols such as "av://" or "memory://") is refused
-// before libmpv sees it.
+// True for the addresses the player opens: absolute http or https addresses
+// with a host. Everything else (file:, ftp:, data:, relative paths, a media
+// library's pseudo-protocols such as "av://" or "memory://") is refused
+// before anything is asked for.
 bool IsStreamAddress(const QString& Address);

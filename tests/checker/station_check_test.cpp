@@ -6,6 +6,7 @@
 #include "tests/support/file_open_watch.h"
 #include "tests/support/local_server.h"
 #include "tests/support/picture_bytes.h"
+#include "tests/support/raw_answer_server.h"
 #include "tests/support/test_pictures.h"
 
 #include <QBuffer>
@@ -269,6 +270,105 @@ TEST_F(StationCheckTest, TheStreamsPlaylistAndFormatAreReported)
     EXPECT_TRUE(text.contains(QStringLiteral("  followed: ") + QString::fromUtf8(stream))) << qPrintable(text);
     EXPECT_TRUE(text.contains(QStringLiteral("  codec: mp3"))) << qPrintable(text);
     EXPECT_TRUE(text.contains(QStringLiteral("  sampleRate: 44100"))) << qPrintable(text);
+}
+
+// A stream that does not play: the report says why for each address tried,
+// the advice follows the reason, and no listener password is printed.
+TEST_F(StationCheckTest, AStreamThatDoesNotPlaySaysWhyAndWhatToChange)
+{
+    TRawAnswerServer icecast("HTTP/1.0 401 Authentication Required\r\nContent-Type: text/html\r\n\r\nNo entry\r\n");
+    int refusedPort = 0;
+    {
+        LocalServer gone;
+        refusedPort = gone.Port();
+        gone.Stop();
+    }
+    struct TRow {
+        const char* Name;
+        QString Stream;       // config/stream
+        std::string Counted;  // a playlist asked for once, however it loops
+        const char* Reason;   // in the problem and the JSON
+        const char* Advice;
+    };
+    const QString base = Server.BaseURL();
+    const std::vector<TRow> rows = {
+        {"a wrong listener password", icecast.URL("/live.mp3").replace(QStringLiteral("//"),
+                                                                        QStringLiteral("//listener:hunter2@")),
+         "", "HTTP 401 Authentication Required", "listener credentials"},
+        {"a missing mount", base + "missing.mp3", "", "HTTP 404 Not Found", "mount"},
+        {"a refused connection", QStringLiteral("http://127.0.0.1:%1/live.mp3").arg(refusedPort), "",
+         "connection refused", "Nothing listens"},
+        {"a web page", base + "page.html", "", "not audio (text/html)", "Ogg Vorbis, Opus, FLAC or HLS"},
+        {"an m3u naming itself", base + "self.m3u", "/self.m3u", "leads back to itself", "names itself"},
+        {"a pls naming itself twice", base + "twice.pls", "/twice.pls", "leads back to itself", "names itself"},
+        {"a.m3u to b.pls to a.m3u", base + "a.m3u", "/b.pls", "leads back to itself", "names itself"},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TStationDocuments documents = SoundStation(Server.BaseURL());
+        Replace(documents.Configuration, (Server.BaseURL() + "stream.mp3").toUtf8().constData(),
+                row.Stream.toUtf8().constData());
+        Serve(documents);
+        Server.ServeText("/page.html", "<html><body>Listen</body></html>", "text/html");
+        Server.ServeText("/self.m3u", ("#EXTM3U\n" + base + "self.m3u\n").toUtf8(), "audio/x-mpegurl");
+        Server.ServeText("/twice.pls", ("[playlist]\nFile1=" + base + "twice.pls\nFile2=twice.pls\n").toUtf8(),
+                         "audio/x-scpls");
+        Server.ServeText("/a.m3u", (base + "b.pls\n").toUtf8(), "audio/x-mpegurl");
+        Server.ServeText("/b.pls", ("[playlist]\nFile1=" + base + "a.m3u\n").toUtf8(), "audio/x-scpls");
+        Server.ClearLog();
+
+        const TCheckReport report = Check(true);
+        EXPECT_EQ(ExitStatusOf(report), 2);
+        EXPECT_FALSE(report.Stream.value(QStringLiteral("playing")).toBool());
+        EXPECT_TRUE(report.Stream.value(QStringLiteral("reason")).toString().contains(QLatin1String(row.Reason)))
+            << qPrintable(QJsonDocument(report.Stream).toJson());
+        const QJsonArray addresses = report.Stream.value(QStringLiteral("addresses")).toArray();
+        ASSERT_FALSE(addresses.isEmpty());
+        EXPECT_TRUE(addresses.last().toObject().value(QStringLiteral("reason")).toString().contains(
+            QLatin1String(row.Reason)));
+        const TFinding* stream = nullptr;
+        for (const TFinding& finding : report.Findings)
+            if (finding.Document == QLatin1String("stream") && finding.Grade == TGrade::Error)
+                stream = &finding;
+        ASSERT_TRUE(stream) << qPrintable(Findings(report));
+        EXPECT_TRUE(stream->Problem.contains(QLatin1String(row.Reason))) << qPrintable(stream->Problem);
+        EXPECT_TRUE(stream->Problem.contains(QLatin1String("Failed to Connect")));
+        EXPECT_TRUE(stream->Advice.contains(QLatin1String(row.Advice))) << qPrintable(stream->Advice);
+        if (!row.Counted.empty()) {
+            EXPECT_EQ(Server.CountRequests(row.Counted), 1);
+        }
+        const QByteArray json = ReportAsJSON(report);
+        EXPECT_FALSE(json.contains("hunter2"));
+        EXPECT_FALSE(ReportAsText(report).contains(QLatin1String("hunter2")));
+    }
+}
+
+// A stream and a playlist reached through redirects: the stream plays, and
+// each redirect is a warning that names where it ended.
+TEST_F(StationCheckTest, RedirectsToTheStreamAreWarnedOf)
+{
+    TStationDocuments documents = SoundStation(Server.BaseURL());
+    Replace(documents.Configuration, "stream.mp3</stream>", "listen</stream>");
+    Serve(documents);
+    Server.On("/listen", [](const httplib::Request&, httplib::Response& Response) {
+        Response.set_redirect("/lists/listen.m3u");
+    });
+    Server.ServeText("/lists/listen.m3u", "#EXTM3U\n../live\n", "audio/x-mpegurl");
+    Server.On("/live", [](const httplib::Request&, httplib::Response& Response) { Response.set_redirect("/stream.mp3"); });
+
+    const TCheckReport report = Check(true);
+    EXPECT_TRUE(report.Stream.value(QStringLiteral("playing")).toBool()) << qPrintable(Findings(report));
+    EXPECT_EQ(ExitStatusOf(report), 1) << qPrintable(Findings(report));
+    EXPECT_TRUE(HasFinding(report, TGrade::Warning, QStringLiteral("stream"),
+                           QStringLiteral("The playlist is reached through a redirect, to ") +
+                               Server.URL("/lists/listen.m3u")))
+        << qPrintable(Findings(report));
+    EXPECT_TRUE(HasFinding(report, TGrade::Warning, QStringLiteral("stream"),
+                           QStringLiteral("The stream is reached through a redirect, to ") + Server.URL("/stream.mp3")))
+        << qPrintable(Findings(report));
+    const QJsonArray addresses = report.Stream.value(QStringLiteral("addresses")).toArray();
+    ASSERT_EQ(addresses.size(), 2);
+    EXPECT_EQ(addresses[1].toObject().value(QStringLiteral("redirectedTo")).toString(), Server.URL("/stream.mp3"));
 }
 
 // The pictures as the listener gets them: an SVG drawing that shows a local

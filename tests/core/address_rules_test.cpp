@@ -86,7 +86,7 @@ TEST_P(AddressKindTest, OneKindEachCallerItsOwnPolicy)
 using K = TAddressKind;
 const KindRow KindRows[] = {
     {"plain", "https://radio.example/", K::Web, true, true, true},
-    // libmpv would take the text for a file name, libcurl refuses it.
+    // A lenient reader would take the text for a file name; libcurl refuses it.
     {"leading blank", " https://radio.example/", K::Other, false, false, false},
     {"leading tab", "\thttps://radio.example/", K::Other, false, false, false},
     // Encoded by the HTTP client; a setting that ends in a blank does not end in "/".

@@ -1,7 +1,7 @@
 // Playlist following: the station's stream address may be a playlist (.m3u,
-// .pls) whose entries libmpv follows, and every address it is about to open is
-// checked by IsStreamAddress first. The input is read as such a playlist; each
-// entry, as libmpv would take it, is put to the check.
+// .pls) whose entries the player follows, and every address it is about to
+// open is checked by IsStreamAddress first. The input is read as such a
+// playlist; each entry, as a lenient reader would take it, is put to the check.
 #include "fuzz_check.h"
 
 #include "platform/media/stream_address.h"
@@ -16,7 +16,7 @@ void CheckStreamAddress(const QString& Address)
 {
     if (!IsStreamAddress(Address))
         return;
-    // Anything libmpv could take for a local file or one of its own
+    // Anything a media library could take for a local file or one of its own
     // pseudo-protocols is refused: only http and https with a host get through.
     const QString scheme = Address.section(u':', 0, 0).toLower();
     FUZZ_CHECK(scheme == QLatin1String("http") || scheme == QLatin1String("https"));

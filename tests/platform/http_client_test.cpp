@@ -2,6 +2,7 @@
 // charsets, cookies, time-outs and refused addresses.
 #include "platform/http/net_http_client.h"
 #include "tests/support/local_server.h"
+#include "tests/support/raw_answer_server.h"
 #include "tests/support/row_names.h"
 #include "tests/support/sanitizer_build.h"
 #include "tests/support/tls_servers.h"
@@ -717,4 +718,129 @@ TEST_F(HttpClientTest, EachRequestCanBoundTheWholeTransfer)
     token->Cancel();
     fetcher.join();
     EXPECT_EQ(failure.value_or(QString()), QStringLiteral("Cancelled fetching %1").arg(Server.URL("/trickle")));
+}
+
+namespace {
+
+// Keeps what a streamed answer brought, and stops after StopAfter bytes.
+class TCollectingReceiver : public THTTPStreamReceiver {
+public:
+    explicit TCollectingReceiver(qsizetype StopAfter = -1) : FStopAfter(StopAfter) {}
+    bool Head(const THTTPStreamHead& Head) override
+    {
+        ++Heads;
+        Answer = Head;
+        return true;
+    }
+    bool Data(const char* Bytes, std::size_t Size) override
+    {
+        EXPECT_EQ(Heads, 1) << "the head comes before the body";
+        Body.append(Bytes, qsizetype(Size));
+        return FStopAfter < 0 || Body.size() < FStopAfter;
+    }
+    int Heads = 0;
+    THTTPStreamHead Answer;
+    QByteArray Body;
+
+private:
+    qsizetype FStopAfter;
+};
+
+}   // namespace
+
+// A stream is taken as it arrives: the head first (where redirects ended, the
+// status with the server's words), then the body, until the server ends it or
+// the receiver has enough, which ends the transfer on the server too.
+TEST_F(HttpClientTest, StreamsAnAnswerToItsReceiverUntilEitherEndsIt)
+{
+    Server.ServeEndlessAudio("/live.mp3", TestAudioLoop(), 12000);
+    Server.On("/listen", [this](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect(Server.URL("/live.mp3").toStdString());
+    });
+    TCollectingReceiver endless(20000);
+    EXPECT_EQ(Request.Stream(Server.URL("/listen"), endless), TNetHTTPRequest::TStreamEnd::StoppedByReceiver);
+    EXPECT_EQ(endless.Answer.StatusCode, 200);
+    EXPECT_EQ(endless.Answer.ContentType, QByteArray("audio/mpeg"));
+    EXPECT_EQ(endless.Answer.EffectiveURL, Server.URL("/live.mp3"));
+    EXPECT_EQ(endless.Answer.Redirects, 1);
+    EXPECT_EQ(endless.Answer.ReasonPhrase, QByteArray("OK"));
+    EXPECT_EQ(endless.Body, TestAudioLoop().left(endless.Body.size()));
+    EXPECT_GE(endless.Body.size(), 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Server.OpenAudioStreams() == 0; }, 3000)) << "the stream was let go";
+    for (const auto& request : Server.Requests())
+        EXPECT_EQ(request.UserAgent, "TolvaneRadioPlayer/1.1");
+
+    // An error status is an answer with its own words, and a body without a
+    // head-only shortcut; an empty answer still has its head.
+    TRawAnswerServer icecast("HTTP/1.0 401 Authentication Required\r\nContent-Type: text/html\r\n\r\nNo");
+    TCollectingReceiver refused;
+    EXPECT_EQ(Request.Stream(icecast.URL("/live.mp3"), refused), TNetHTTPRequest::TStreamEnd::Finished);
+    EXPECT_EQ(refused.Answer.StatusCode, 401);
+    EXPECT_EQ(refused.Answer.ReasonPhrase, QByteArray("Authentication Required"));
+    EXPECT_EQ(refused.Answer.Redirects, 0);
+    EXPECT_EQ(refused.Body, QByteArray("No"));
+
+    Server.ServeText("/empty", "", "text/plain", 204);
+    TCollectingReceiver empty;
+    EXPECT_EQ(Request.Stream(Server.URL("/empty"), empty), TNetHTTPRequest::TStreamEnd::Finished);
+    EXPECT_EQ(empty.Heads, 1);
+    EXPECT_EQ(empty.Answer.StatusCode, 204);
+}
+
+// Each failure says what kind it is, for the player's reasons and the
+// station check's advice; a stream that goes silent times out like a document.
+TEST_F(HttpClientTest, StreamFailuresSayWhatKindTheyAre)
+{
+    int refusedPort = 0;
+    {
+        LocalServer gone;
+        refusedPort = gone.Port();
+        gone.Stop();
+    }
+    Server.ServeStalled("/stalled", 10000);
+    Server.On("/to-file", [](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect("file:///etc/passwd");
+    });
+    Server.On("/loop", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/loop"); });
+    TRawAnswerServer closing("");
+    Client.ResponseTimeout = 500;
+    struct Row {
+        const char* Name;
+        QString Address;
+        THTTPFailure Failure;
+    };
+    const Row rows[] = {
+        {"refused", QStringLiteral("http://127.0.0.1:%1/live").arg(refusedPort), THTTPFailure::Refused},
+        {"closed before an answer", closing.URL("/live"), THTTPFailure::Reset},
+        {"silent after the headers", Server.URL("/stalled"), THTTPFailure::TimedOut},
+        {"redirected to a local file", Server.URL("/to-file"), THTTPFailure::NotWebAddress},
+        {"redirected for ever", Server.URL("/loop"), THTTPFailure::TooManyRedirects},
+        {"not a web address", QStringLiteral("ftp://127.0.0.1/live"), THTTPFailure::NotWebAddress},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TCollectingReceiver receiver;
+        try {
+            Request.Stream(row.Address, receiver);
+            ADD_FAILURE() << "no failure";
+        } catch (const ENetHTTPClientException& error) {
+            EXPECT_EQ(int(error.Failure()), int(row.Failure)) << error.Message().toStdString();
+        }
+    }
+
+    // A cancel ends a stream that plays, at once.
+    Server.ServeEndlessAudio("/live.mp3", TestAudioLoop(), 12000);
+    const TCancelToken token = std::make_shared<TCancellation>();
+    TNetHTTPRequest cancellable(Client, token);
+    TCollectingReceiver receiver;
+    std::thread cancel([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        token->Cancel();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_THROW(cancellable.Stream(Server.URL("/live.mp3"), receiver), ENetHTTPCancelled);
+    EXPECT_LT(timer.elapsed(), 2000 * SanitizerSlowdown);
+    EXPECT_GT(receiver.Body.size(), 0);
+    cancel.join();
 }

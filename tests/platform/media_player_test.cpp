@@ -1,9 +1,10 @@
-// The media player with the real libmpv and the null audio output, against
+// The media player with the real GStreamer and the null audio output, against
 // local servers: opening, playing, stopping, playlists, addresses that fail,
 // streams lost for good, TLS checks, and destruction while another thread opens.
 #include "platform/media/media_player.h"
 #include "tests/support/local_server.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/raw_answer_server.h"
 #include "tests/support/sanitizer_build.h"
 #include "tests/support/silent_listener.h"
 #include "tests/support/tls_servers.h"
@@ -136,7 +137,7 @@ TEST_F(MediaPlayerTest, OpensPausedPlaysAndStopsTheTransfer)
     EXPECT_TRUE(KeepsPlaying(player, 1000));
 
     // A call that ends the moment it began: the stop still on its way to
-    // libmpv must not unload the stream opened right after it.
+    // the core must not unload the stream opened right after it.
     player.Stop();
     player.Play();
     EXPECT_EQ(player.State(), TMediaState::Playing);
@@ -242,9 +243,9 @@ TEST_F(MediaPlayerTest, AddressesThatCannotBePlayedFailInBoundedTimeWithoutPlayi
 
 TEST_F(MediaPlayerTest, AudioOutputThatCannotStartFailsTheOpen)
 {
-    // libmpv reports the file loaded before it finds that the audio output
-    // cannot start: the open must wait for the output. ALSA with an empty
-    // configuration has no device on any machine.
+    // The stream may arrive before the audio output is found not to start:
+    // the open must wait for the output. ALSA with an empty configuration has
+    // no device on any machine.
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QFile config(dir.filePath("asound.conf"));
@@ -281,6 +282,14 @@ TEST_F(MediaPlayerTest, PlaylistsAreFollowedToTheStream)
         {"m3u", "/listen.m3u", ("#EXTM3U\n#EXTINF:-1,Tolvane Radio\n" + stream + "\n").toUtf8(),
          "audio/x-mpegurl"},
         {"m3u served as text", "/listen-plain.m3u", (stream + "\n").toUtf8(), "text/plain"},
+        // As icecast serves its own /live.ogg.xspf.
+        {"icecast's xspf", "/listen.xspf",
+         ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<playlist xmlns=\"http://xspf.org/ns/0/\" version=\"1\">\n"
+          "  <title/>\n  <creator/>\n  <trackList>\n    <track>\n      <location>" + stream +
+          "</location>\n      <title>Tolvane Radio</title>\n      <annotation>Stream Title: Tolvane\n"
+          "Bitrate: 96</annotation>\n    </track>\n  </trackList>\n</playlist>\n")
+             .toUtf8(),
+         "application/xspf+xml"},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
@@ -296,6 +305,137 @@ TEST_F(MediaPlayerTest, PlaylistsAreFollowedToTheStream)
         EXPECT_EQ(format.Playlist, QStringList{stream});
         EXPECT_TRUE(KeepsPlaying(player, 1000));
     }
+}
+
+// Playlists that lead back to themselves, or nest without end: the open
+// fails at once, in bounded time, having asked for each playlist once, and
+// the log says why.
+TEST_F(MediaPlayerTest, PlaylistsThatLeadBackToThemselvesFailTheOpenAfterOneRequestEach)
+{
+    const auto serve = [this](const std::string& Path, const QString& Body, const std::string& Type) {
+        Server.ServeText(Path, Body.toUtf8(), Type);
+    };
+    serve("/self.m3u", "#EXTM3U\n" + Server.URL("/self.m3u") + "\n", "audio/x-mpegurl");
+    serve("/twice.pls",
+          "[playlist]\nNumberOfEntries=2\nFile1=" + Server.URL("/twice.pls") + "\nFile2=twice.pls\nVersion=2\n",
+          "audio/x-scpls");
+    serve("/a.m3u", Server.URL("/b.pls") + "\n", "audio/x-mpegurl");
+    serve("/b.pls", "[playlist]\nFile1=" + Server.URL("/a.m3u") + "\n", "audio/x-scpls");
+    // Through a redirect: the playlist names the address it was moved from.
+    Server.On("/moved.m3u", [](const httplib::Request&, httplib::Response& Response) {
+        Response.set_redirect("/moved-to.m3u");
+    });
+    serve("/moved-to.m3u", Server.URL("/moved.m3u") + "\n" + Server.URL("/stream") + "\n", "audio/x-mpegurl");
+    for (int level = 0; level < 8; ++level)
+        serve("/deep" + std::to_string(level) + ".m3u", Server.URL("/deep" + std::to_string(level + 1) + ".m3u") + "\n",
+              "audio/x-mpegurl");
+
+    struct TRow {
+        const char* Name;
+        std::string Opened;
+        std::vector<std::string> Asked;   // each asked exactly once
+        TStreamFailure Failure;
+        const char* Logged;
+    };
+    const std::vector<TRow> rows = {
+        {"an m3u naming itself", "/self.m3u", {"/self.m3u"}, TStreamFailure::PlaylistLoop, "leads back to itself"},
+        {"a pls naming itself twice", "/twice.pls", {"/twice.pls"}, TStreamFailure::PlaylistLoop,
+         "leads back to itself"},
+        {"a.m3u to b.pls to a.m3u", "/a.m3u", {"/a.m3u", "/b.pls"}, TStreamFailure::PlaylistLoop,
+         "leads back to itself"},
+        {"a playlist naming where it was moved from", "/moved.m3u", {"/moved.m3u", "/moved-to.m3u"},
+         TStreamFailure::PlaylistLoop, "leads back to itself"},
+        {"playlists nested deeper than followed", "/deep0.m3u", {"/deep0.m3u", "/deep4.m3u"}, TStreamFailure::TooDeep,
+         "nested deeper"},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Server.ClearLog();
+        TLogCapture log("tolvane.media");
+        TMediaPlayer player;
+        QElapsedTimer timer;
+        timer.start();
+        player.SetFileName(Server.URL(row.Opened));
+        EXPECT_LT(timer.elapsed(), 3000 * SanitizerSlowdown);
+        EXPECT_EQ(player.State(), TMediaState::Unavailable) << StateName(player.State());
+        for (const std::string& path : row.Asked)
+            EXPECT_EQ(Server.CountRequests(path), 1) << path;
+        EXPECT_EQ(Server.CountRequests("/stream"), 0) << "nothing after the loop is tried";
+        EXPECT_EQ(player.LastOpen().Failure, row.Failure) << player.LastOpen().Reason.toStdString();
+        EXPECT_FALSE(player.LastOpen().Opened);
+        EXPECT_TRUE(log.AnyContains({QStringLiteral("Could not open"), QString::fromLatin1(row.Logged)}))
+            << log.Messages().join(u'\n').toStdString();
+        // The start-up thread's Play after the failed open asks nothing more.
+        player.Play();
+        EXPECT_EQ(player.State(), TMediaState::Unavailable);
+    }
+    EXPECT_LE(Server.Requests().size(), 6u);
+}
+
+// Every address an open asks for is reported in order with its answer: the
+// reason of each that failed, where a redirect ended, and the log names them.
+TEST_F(MediaPlayerTest, EachAddressTriedIsReportedWithItsReason)
+{
+    int refusedPort = 0;
+    {
+        LocalServer gone;
+        refusedPort = gone.Port();
+        gone.Stop();
+    }
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/live.mp3").arg(refusedPort);
+    // icecast's own words for a wrong listener password
+    TRawAnswerServer icecast("HTTP/1.0 401 Authentication Required\r\nServer: Icecast 2.4.4\r\n"
+                             "WWW-Authenticate: Basic realm=\"Icecast2 Server\"\r\nContent-Type: text/html\r\n"
+                             "\r\nYou need to authenticate\r\n");
+    Server.ServeText("/gateway.mp3", "bad gateway", "text/html", 502);
+    Server.ServeText("/page.html", "<html><body>Listen live!</body></html>", "text/html");
+    Server.On("/moved.mp3", [](const httplib::Request&, httplib::Response& Response) {
+        Response.set_redirect("/stream");
+    });
+    const QString withPassword = icecast.URL("/locked.mp3").replace(QStringLiteral("//"), QStringLiteral("//listener:hunter2@"));
+    Server.ServeText("/mixed.pls",
+                     ("[playlist]\nFile1=" + withPassword + "\nFile2=" + Server.URL("/missing.mp3") + "\nFile3=" +
+                      refused + "\nFile4=" + Server.URL("/gateway.mp3") + "\nFile5=" + Server.URL("/page.html") +
+                      "\nFile6=" + Server.URL("/moved.mp3") + "\n")
+                         .toUtf8(),
+                     "audio/x-scpls");
+
+    TLogCapture log("tolvane.media");
+    TMediaPlayer player;
+    OpenAndPlay(player, Server.URL("/mixed.pls"));
+    const TOpenReport report = player.LastOpen();
+    EXPECT_TRUE(report.Opened);
+    struct TExpected {
+        QString Address;
+        int Status;
+        TStreamFailure Failure;
+        QString Reason;
+    };
+    const std::vector<TExpected> expected = {
+        {Server.URL("/mixed.pls"), 200, TStreamFailure::None, {}},
+        {withPassword, 401, TStreamFailure::HttpStatus, "HTTP 401 Authentication Required"},
+        {Server.URL("/missing.mp3"), 404, TStreamFailure::HttpStatus, "HTTP 404 Not Found"},
+        {refused, 0, TStreamFailure::Refused, "connection refused"},
+        {Server.URL("/gateway.mp3"), 502, TStreamFailure::HttpStatus, "HTTP 502 Bad Gateway"},
+        {Server.URL("/page.html"), 200, TStreamFailure::NotAudio, "not audio (text/html)"},
+        {Server.URL("/moved.mp3"), 200, TStreamFailure::None, {}},
+    };
+    ASSERT_EQ(report.Tried.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].Address.toStdString());
+        EXPECT_EQ(report.Tried[i].Address, expected[i].Address);
+        EXPECT_EQ(report.Tried[i].StatusCode, expected[i].Status);
+        EXPECT_EQ(report.Tried[i].Failure, expected[i].Failure);
+        EXPECT_EQ(report.Tried[i].Reason, expected[i].Reason);
+        EXPECT_EQ(report.Tried[i].Depth, i == 0 ? 0 : 1);
+        if (!expected[i].Reason.isEmpty()) {
+            EXPECT_TRUE(log.AnyContains({expected[i].Reason})) << log.Messages().join(u'\n').toStdString();
+        }
+    }
+    EXPECT_TRUE(report.Tried.front().Playlist);
+    EXPECT_EQ(report.Tried.back().RedirectedTo, Server.URL("/stream")) << "where the redirect ended";
+    for (const QString& line : log.Messages())
+        EXPECT_FALSE(line.contains(QLatin1String("hunter2"))) << line.toStdString();
 }
 
 // How a station may send a playlist: its length given (and ranges served), or
@@ -536,7 +676,7 @@ TEST_F(MediaPlayerTest, EveryTlsConnectionChecksTheCertificateAndTheHostName)
         {"a redirect to a trusted stream", Server.URL("/to-secure"), true, true, {}},
         {"an authority the system does not know", secureStream, false, false, {QStringLiteral("certificate")}},
         {"a certificate for another host name", otherName.URL("/stream"), true, false,
-         {QStringLiteral("hostname")}},
+         {QStringLiteral("host name")}},
         {"a playlist naming an untrusted stream", Server.URL("/to-secure.m3u"), false, false,
          {QStringLiteral("certificate")}},
         {"a redirect to an untrusted stream", Server.URL("/to-secure"), false, false,

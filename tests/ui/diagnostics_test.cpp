@@ -50,7 +50,7 @@ TEST_F(LiveTest, NowPlayingFailuresAreLoggedWhenTheyStartChangeAndEnd)
     EXPECT_TRUE(Errors.Messages.isEmpty()) << Errors.Messages.join('\n').toStdString();
 }
 
-// The media back end's lines and libmpv's own quote the stream address: a
+// The media back end's lines and the HTTP client's quote the stream address: a
 // stream that drops and comes back, and one that cannot be opened, log their
 // address without its password.
 TEST_F(LiveTest, StreamLogLinesShowNoPassword)
@@ -69,7 +69,7 @@ TEST_F(LiveTest, StreamLogLinesShowNoPassword)
         << log.Lines().join('\n').toStdString();
     Form->StopButtonClick(nullptr);
 
-    // An address that answers no audio: libmpv and the player say so.
+    // An address that answers no audio: the player says so.
     Server.ServeText("/page.html", "<html><body>not audio</body></html>", "text/html");
     Form->Station.StreamURL = withPassword(Server.URL("/page.html"));
     Form->PlayButtonClick(nullptr);

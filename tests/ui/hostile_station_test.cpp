@@ -315,6 +315,26 @@ public:
             });
         });
     }
+    // The station's stream is the first of Playlists, which lead back to
+    // themselves: the start fails, the log says why, and for a while nothing
+    // asks for any of them again.
+    void ReloadWithLoopingPlaylist(const std::vector<std::string>& Playlists)
+    {
+        TLogCapture log("tolvane.media");
+        ServeConfiguration(ConfigWith({}, Server.URL(Playlists.front()).toUtf8()));
+        Reload();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Form->PlayerStatus->Text() == QLatin1String("Failed to Connect"); },
+                                    20000));
+        EXPECT_TRUE(log.AnyContains({QStringLiteral("leads back to itself")})) << log.Messages().join(u'\n').toStdString();
+        EXPECT_FALSE(QTest::qWaitFor(
+            [&] {
+                int asked = 0;
+                for (const std::string& playlist : Playlists)
+                    asked += Server.CountRequests(playlist);
+                return asked > int(Playlists.size());
+            },
+            3000));
+    }
     std::shared_ptr<RequestTimes> SlowPictures = std::make_shared<RequestTimes>();
     std::unique_ptr<TLogCapture> MediaLog;
     std::unique_ptr<TLogCapture> UiLog;
@@ -516,6 +536,46 @@ const HostileCase Cases[] = {
      40, 1000, nullptr, nullptr,
      // The configuration, the update document and the playlist.
      4},
+    // Playlists that lead back to themselves: each asked for once, the open
+    // fails, and nothing asks again by itself.
+    {"an m3u naming itself",
+     [](T& t) { t.ReloadWithLoopingPlaylist({"/self.m3u"}); },
+     [](T& t) {
+         ExpectLoadedAndStatus(t, FailedToConnect);
+         EXPECT_EQ(t.Station().CountRequests("/self.m3u"), 1);
+     },
+     40, 1000, nullptr,
+     [](T& t) { t.Station().ServeText("/self.m3u", "#EXTM3U\n" + t.Station().URL("/self.m3u").toUtf8() + "\n",
+                                      "audio/x-mpegurl"); },
+     // The configuration, the update document and the playlist.
+     4},
+    {"a pls naming itself twice",
+     [](T& t) { t.ReloadWithLoopingPlaylist({"/twice.pls"}); },
+     [](T& t) {
+         ExpectLoadedAndStatus(t, FailedToConnect);
+         EXPECT_EQ(t.Station().CountRequests("/twice.pls"), 1);
+     },
+     40, 1000, nullptr,
+     [](T& t) {
+         const QByteArray self = t.Station().URL("/twice.pls").toUtf8();
+         t.Station().ServeText("/twice.pls", "[playlist]\nNumberOfEntries=2\nFile1=" + self + "\nFile2=" + self + "\n",
+                               "audio/x-scpls");
+     },
+     4},
+    {"a.m3u to b.pls to a.m3u",
+     [](T& t) { t.ReloadWithLoopingPlaylist({"/a.m3u", "/b.pls"}); },
+     [](T& t) {
+         ExpectLoadedAndStatus(t, FailedToConnect);
+         EXPECT_EQ(t.Station().CountRequests("/a.m3u"), 1);
+         EXPECT_EQ(t.Station().CountRequests("/b.pls"), 1);
+     },
+     40, 1000, nullptr,
+     [](T& t) {
+         t.Station().ServeText("/a.m3u", t.Station().URL("/b.pls").toUtf8() + "\n", "audio/x-mpegurl");
+         t.Station().ServeText("/b.pls", "[playlist]\nFile1=" + t.Station().URL("/a.m3u").toUtf8() + "\n",
+                               "audio/x-scpls");
+     },
+     5},
     {"a thousand entries, each with its own picture", [](T& t) { t.Reload(); },
      [](T& t) {
          ASSERT_EQ(t.Window().MenuPage->Controls().size(), 1000);

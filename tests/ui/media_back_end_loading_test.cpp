@@ -1,7 +1,7 @@
-// The media back end (libmpv and the FFmpeg libraries it brings, about two
-// hundred) is loaded once the window is on screen, not by the dynamic loader
-// before its first frame: checked in a process of its own, since any earlier
-// test that played would have loaded it.
+// The media back end (GStreamer, GLib's object system and the plug-ins a
+// stream needs) is loaded once the window is on screen, not by the dynamic
+// loader before its first frame: checked in a process of its own, since any
+// earlier test that played would have loaded it.
 #include "tests/support/fresh_process.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/mapped_libraries.h"
@@ -15,7 +15,7 @@ namespace {
 
 QStringList MappedMediaLibraries()
 {
-    return MappedLibraries({"libmpv", "libavcodec", "libavformat"});
+    return MappedLibraries({"libgstreamer-1.0", "libgstbase-1.0", "libgstaudio-1.0", "libavcodec"});
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ TEST_F(PlaybackTest, DISABLED_InFreshProcessTheMediaBackEndIsLoadedAfterTheFirst
 
     // As the player's start does once its window is on screen.
     TMediaPlayer::LoadBackEndInBackground();
-    ASSERT_TRUE(QTest::qWaitFor([] { return MappedMediaLibraries().join(' ').contains(QLatin1String("libmpv")); },
+    ASSERT_TRUE(QTest::qWaitFor([] { return MappedMediaLibraries().join(' ').contains(QLatin1String("libgstreamer-1.0")); },
                                 20000))
         << "the back end was not loaded in the background";
 
@@ -44,7 +44,7 @@ TEST_F(PlaybackTest, DISABLED_InFreshProcessTheMediaBackEndIsLoadedAfterTheFirst
     EXPECT_EQ(Form->MediaPlayer1->State(), TMediaState::Playing);
 }
 
-// With a libmpv that cannot be loaded, the window works as ever and a start
+// With a GStreamer that cannot be loaded, the window works as ever and a start
 // fails with the reason in the log.
 TEST_F(PlaybackTest, DISABLED_InFreshProcessWithoutTheMediaBackEndAStartFailsToConnect)
 {
@@ -67,7 +67,7 @@ TEST(MediaBackEndLoadingTest, WithoutTheMediaBackEndTheWindowStillWorks)
     // The loader finds this file first: not a library.
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    QFile broken(folder.filePath(QStringLiteral("libmpv.so.2")));
+    QFile broken(folder.filePath(QStringLiteral("libgstreamer-1.0.so.0")));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("not a shared library\n");
     broken.close();

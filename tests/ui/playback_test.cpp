@@ -501,9 +501,9 @@ TEST_F(PlaybackTest, StreamOverTlsPlaysOnlyWithATrustedCertificateForItsName)
     } rows[] = {
         {"trusted", tls.ThisHost.URL("/stream.mp3"), true, "Playing", nullptr},
         {"an authority the system does not know", tls.ThisHost.URL("/stream.mp3"), false, "Failed to Connect",
-         "certificate failed verification"},
+         "verification"},
         {"a certificate for another host name", tls.AnotherHost.URL("/stream.mp3"), true, "Failed to Connect",
-         "does not match hostname"},
+         "host name"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);

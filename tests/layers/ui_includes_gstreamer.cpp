@@ -1,2 +1,2 @@
 // Compiled with the include path of ui/ by the layer test: it must not build.
-#include <mpv/client.h>
+#include <gst/gst.h>
