@@ -43,7 +43,8 @@ void TForm1::ApplyUpdateDocument(const TFetchedText& Outcome)
     const TUpdateAnnouncement update = ReadUpdateDocument(XMLData);
     if (!update.Newer) {
         qCDebug(LogConfig).noquote() << "The update document names no newer build than"
-                                     << PlayerBuildNumber << "(Version" << update.Version << ")";
+                                     << PlayerBuildNumber
+                                     << QStringLiteral("(its Version is %1)").arg(update.Version);
         return;
     }
     qCInfo(LogConfig).noquote() << "The update document announces build" << update.Version;
