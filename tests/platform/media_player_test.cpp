@@ -37,6 +37,16 @@ constexpr int StreamBytesPerSecond = 12000;   // the demo loop: 96 kbit/s MP3
 // the thread switch, on a busy machine.
 constexpr int OpenBoundMs = int(TMediaPlayer::OpenTimeout.count()) + 2000;
 
+// An address on 127.0.0.1 whose port refuses every connection: a server
+// was there a moment ago and has stopped.
+QString RefusedAddress(const char* Path)
+{
+    LocalServer gone;
+    const int port = gone.Port();
+    gone.Stop();
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(QLatin1String(Path));
+}
+
 const char* StateName(TMediaState State)
 {
     switch (State) {
@@ -146,13 +156,7 @@ TEST_F(MediaPlayerTest, OpensPausedPlaysAndStopsTheTransfer)
 
 TEST_F(MediaPlayerTest, AddressesThatCannotBePlayedFailInBoundedTimeWithoutPlaying)
 {
-    int refusedPort = 0;
-    {
-        LocalServer gone;
-        refusedPort = gone.Port();
-        gone.Stop();
-    }
-    const QString refused = QStringLiteral("http://127.0.0.1:%1/stream").arg(refusedPort);
+    const QString refused = RefusedAddress("/stream");
     const QString localAudio = QStringLiteral("file://" TOLVANE_SOURCE_DIR "/demo/audio/tolvane-loop.mp3");
 
     Server.ServeText("/page.html", "<html><head><title>Radio</title></head><body>Not audio</body></html>",
@@ -376,13 +380,7 @@ TEST_F(MediaPlayerTest, PlaylistsThatLeadBackToThemselvesFailTheOpenAfterOneRequ
 // reason of each that failed, where a redirect ended, and the log names them.
 TEST_F(MediaPlayerTest, EachAddressTriedIsReportedWithItsReason)
 {
-    int refusedPort = 0;
-    {
-        LocalServer gone;
-        refusedPort = gone.Port();
-        gone.Stop();
-    }
-    const QString refused = QStringLiteral("http://127.0.0.1:%1/live.mp3").arg(refusedPort);
+    const QString refused = RefusedAddress("/live.mp3");
     // icecast's own words for a wrong listener password
     TRawAnswerServer icecast("HTTP/1.0 401 Authentication Required\r\nServer: Icecast 2.4.4\r\n"
                              "WWW-Authenticate: Basic realm=\"Icecast2 Server\"\r\nContent-Type: text/html\r\n"
@@ -478,17 +476,9 @@ const TPlaylistServing PlaylistServings[] = {
 // a few seconds, however the playlist is served.
 TEST_F(MediaPlayerTest, APlaylistIsFetchedOnceAndEachEntryTriedOncePerOpen)
 {
-    int refusedPort = 0;
-    {
-        LocalServer gone;
-        refusedPort = gone.Port();
-        gone.Stop();
-    }
     Server.ServeText("/unavailable.mp3", "Service Unavailable", "text/plain", 503);
-    const QByteArray entries = QStringLiteral("http://127.0.0.1:%1/stream.mp3\n%2\n")
-                                   .arg(refusedPort)
-                                   .arg(Server.URL("/unavailable.mp3"))
-                                   .toUtf8();
+    const QByteArray entries =
+        QStringLiteral("%1\n%2\n").arg(RefusedAddress("/stream.mp3"), Server.URL("/unavailable.mp3")).toUtf8();
     for (const TPlaylistServing& serving : PlaylistServings) {
         SCOPED_TRACE(serving.Name);
         const std::string path = std::string("/refusing-") + std::to_string(&serving - PlaylistServings) + ".m3u";
